@@ -1,0 +1,80 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <fmt/format.h>
+
+namespace pawcare {
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+std::string Usage() {
+    return R"(Usage: pawcare [flags]
+
+Paw Care, a pet-care game for young children.
+
+  --headless          no window and no sound device; fixed 1/60 s frames as fast as possible
+  --seed N            seed every random draw (the same seed replays the same game)
+  --seconds S         stop after S seconds of simulated time
+  --frames N          stop after N frames
+  --log FILE          also write the debug log to FILE
+  --log-level L       lowest level logged: info, warning or error (default info)
+  --help              print this text and exit
+)";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto value = [&](size_t& i, const std::string& flag, std::string& out) {
+        if (i + 1 >= args.size()) {
+            r.error = fmt::format("{} needs a value", flag);
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--seed") {
+            uint64_t s = 0;
+            if (value(i, a, v) && !ParseNumber(v, s)) r.error = fmt::format("--seed: '{}' is not a whole number", v);
+            else if (r.error.empty()) o.seed = s;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (value(i, a, v) && (!ParseNumber(v, s) || s < 0))
+                r.error = fmt::format("--seconds: '{}' is not a number of seconds", v);
+            else if (r.error.empty()) o.seconds = s;
+        } else if (a == "--frames") {
+            int64_t f = 0;
+            if (value(i, a, v) && (!ParseNumber(v, f) || f < 0))
+                r.error = fmt::format("--frames: '{}' is not a number of frames", v);
+            else if (r.error.empty()) o.frames = f;
+        } else if (a == "--log") {
+            value(i, a, o.logFile);
+        } else if (a == "--log-level") {
+            if (value(i, a, v)) {
+                if (v != "info" && v != "warning" && v != "error")
+                    r.error = fmt::format("--log-level: '{}' is not one of info, warning, error", v);
+                else o.logLevel = v;
+            }
+        } else {
+            r.error = fmt::format("unknown flag '{}'", a);
+        }
+    }
+    return r;
+}
+
+}  // namespace pawcare

@@ -1,0 +1,163 @@
+#include "engine/app/Application.h"
+
+#include <SDL.h>
+
+#include <map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+namespace {
+struct AppState {
+    bool running = false;
+    bool headless = true;
+    int exitCode = 0;
+    int width = 1280, height = 720;
+    SDL_Window* window = nullptr;
+    ActionSlot<bool> focus;
+    ActionSlot<> quitting;
+    std::map<SDL_FingerID, int> fingers;
+    int nextFinger = 1;
+};
+AppState& A() {
+    static AppState s;
+    return s;
+}
+
+void PumpEvents() {
+    AppState& a = A();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: Application::Quit(0); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    a.width = e.window.data1;
+                    a.height = e.window.data2;
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    a.focus.Invoke(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    a.focus.Invoke(true);
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: a.focus.Invoke(false); break;
+            case SDL_APP_DIDENTERFOREGROUND: a.focus.Invoke(true); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::FingerDown(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                    Input::FingerMove(0, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::FingerUp(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                Vec2 p{e.tfinger.x * static_cast<float>(a.width), e.tfinger.y * static_cast<float>(a.height)};
+                if (e.type == SDL_FINGERDOWN) {
+                    int id = a.nextFinger++;
+                    a.fingers[e.tfinger.fingerId] = id;
+                    Input::FingerDown(id, p);
+                } else if (auto it = a.fingers.find(e.tfinger.fingerId); it != a.fingers.end()) {
+                    if (e.type == SDL_FINGERMOTION) {
+                        Input::FingerMove(it->second, p);
+                    } else {
+                        Input::FingerUp(it->second, p);
+                        a.fingers.erase(it);
+                    }
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+}
+}  // namespace
+
+int Application::Run(const AppConfig& config, const std::function<void()>& start,
+                     const std::function<void()>& frame) {
+    AppState& a = A();
+    a.headless = config.headless;
+    a.width = config.width;
+    a.height = config.height;
+    a.exitCode = 0;
+    a.running = true;
+
+    Uint32 flags = SDL_INIT_TIMER | SDL_INIT_EVENTS;
+    if (!a.headless) flags |= SDL_INIT_VIDEO;
+    if (SDL_Init(flags) != 0) {
+        Log::Error("SDL could not start: {}", SDL_GetError());
+        return 1;
+    }
+    if (!a.headless) {
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        a.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    config.width, config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!a.window) {
+            Log::Error("The window could not open: {}", SDL_GetError());
+            SDL_Quit();
+            return 1;
+        }
+        SDL_SetWindowMinimumSize(a.window, 480, 270);
+    }
+
+    if (start) start();
+
+    constexpr float kHeadlessStep = 1.f / 60.f;
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    int64_t frames = 0;
+    while (a.running) {
+        if (config.frames >= 0 && frames >= config.frames) break;
+        if (config.seconds >= 0 && Time::unscaledTime >= config.seconds - 1e-6) break;
+        Input::BeginFrame();
+        if (!a.headless) PumpEvents();
+        if (frame) frame();
+        if (!a.running) break;
+        float dt = kHeadlessStep;
+        if (!a.headless) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
+            last = now;
+        }
+        Engine::Frame(dt);
+        frames++;
+        if (!a.headless && Time::targetFrameRate > 0) {
+            double target = 1.0 / Time::targetFrameRate;
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(freq);
+            if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+        }
+    }
+    a.quitting.Invoke();
+    a.running = false;
+    if (a.window) SDL_DestroyWindow(a.window);
+    a.window = nullptr;
+    SDL_Quit();
+    return a.exitCode;
+}
+
+void Application::Quit(int exitCode) {
+    A().exitCode = exitCode;
+    A().running = false;
+}
+
+bool Application::IsRunning() { return A().running; }
+bool Application::Headless() { return A().headless; }
+Vec2 Application::ScreenSize() { return {static_cast<float>(A().width), static_cast<float>(A().height)}; }
+void Application::SetScreenSize(int width, int height) {
+    A().width = width;
+    A().height = height;
+}
+SDL_Window* Application::Window() { return A().window; }
+ActionSlot<bool>& Application::FocusChanged() { return A().focus; }
+ActionSlot<>& Application::Quitting() { return A().quitting; }
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Node;
+class Collider;
+class Routine;
+class RoutineHandle;
+struct PointerEvent;
+
+// Behaviour attached to a node. Hooks run in this order over a component's life: Awake (created, once
+// its node is first active), OnEnable, Start (before its first Update), Update / LateUpdate /
+// FixedUpdate each frame while active and enabled, OnDisable, OnDestroy.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    Node* GetNode() const { return node_; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an active-in-hierarchy node, with OnEnable delivered.
+    bool IsActiveAndEnabled() const { return live_; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Physics contacts, delivered when this node (or its body) has a trigger collider.
+    virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerStay(Collider*) {}
+    virtual void OnTriggerExit(Collider*) {}
+
+    // UI pointer events, delivered by the canvas event system to components on the node hit.
+    virtual bool WantsPointerEvents() const { return false; }
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+    virtual void OnPointerClick(const PointerEvent&) {}
+    virtual void OnBeginDrag(const PointerEvent&) {}
+    virtual void OnDrag(const PointerEvent&) {}
+    virtual void OnEndDrag(const PointerEvent&) {}
+
+    // Wait routines owned by this component: stopped when it is disabled or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopAllRoutines();
+    // A timed call on the game clock, owned like a routine.
+    RoutineHandle CallLater(float seconds, std::function<void()> fn);
+    RoutineHandle CallLaterRealtime(float seconds, std::function<void()> fn);
+
+private:
+    friend class Node;
+    friend class World;
+    void Activate();    // awake if needed, then enable
+    void Deactivate();  // disable if live
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;
+    bool destroyedHookRan_ = false;
+    int worldIndex_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+
+namespace engine {
+
+// Where subsystems hook into a frame. One frame: Input, Update, then routines, then AfterUpdate
+// (tweens), LateUpdate, fixed steps at 50 Hz (FixedUpdate, then Physics), end-of-frame destruction and
+// scene loads, then Render.
+enum class FramePhase { Input, AfterUpdate, LateUpdate, Physics, EndOfFrame, Render, Count };
+
+class Engine {
+public:
+    // Runs one frame that lasted `realSeconds` of real time.
+    static void Frame(float realSeconds);
+    static int AddHook(FramePhase phase, std::function<void()> fn);
+    static void RemoveHook(int id);
+    // Unloads every scene, stops every routine and resets time; hooks stay.
+    static void Shutdown();
+    // Physics steps run so far; the accumulator carries the remainder.
+    static float FixedAccumulator();
+};
+
+}  // namespace engine

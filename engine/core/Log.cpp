@@ -1,0 +1,96 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <map>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    LogLevel level = LogLevel::Info;
+    bool console = true;
+    std::FILE* file = nullptr;
+    std::array<int, 3> counts{};
+    std::string history;
+    std::map<int, Log::Listener> listeners;
+    int nextListener = 1;
+};
+
+LogState& State() {
+    static LogState s;
+    return s;
+}
+
+// Keeps the searchable history bounded on long runs; the oldest half goes first.
+constexpr size_t kHistoryLimit = 4u << 20;
+
+const char* LevelName(LogLevel l) {
+    switch (l) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message) {
+    LogState& s = State();
+    if (level < s.level) return;
+    s.counts[static_cast<int>(level)]++;
+    if (s.console) fmt::print(stderr, "[{}] {}\n", LevelName(level), message);
+    if (s.file) {
+        fmt::print(s.file, "[{}] {}\n", LevelName(level), message);
+        std::fflush(s.file);
+    }
+    if (s.history.size() > kHistoryLimit) s.history.erase(0, s.history.size() / 2);
+    s.history.append(message);
+    s.history.push_back('\n');
+    // Listeners may add or remove listeners while they run.
+    auto copy = s.listeners;
+    for (auto& [id, l] : copy) l(level, message);
+}
+
+bool Log::OpenFile(const std::string& path) {
+    CloseFile();
+    State().file = std::fopen(path.c_str(), "w");
+    return State().file != nullptr;
+}
+
+void Log::CloseFile() {
+    if (State().file) std::fclose(State().file);
+    State().file = nullptr;
+}
+
+void Log::SetLevel(LogLevel level) { State().level = level; }
+LogLevel Log::GetLevel() { return State().level; }
+void Log::SetConsole(bool on) { State().console = on; }
+
+bool Log::ParseLevel(std::string_view text, LogLevel& out) {
+    if (text == "info") out = LogLevel::Info;
+    else if (text == "warning") out = LogLevel::Warning;
+    else if (text == "error") out = LogLevel::Error;
+    else return false;
+    return true;
+}
+
+int Log::Count(LogLevel level) { return State().counts[static_cast<int>(level)]; }
+
+void Log::ResetCounts() {
+    State().counts = {};
+    State().history.clear();
+}
+
+bool Log::Contains(std::string_view text) { return State().history.find(text) != std::string::npos; }
+const std::string& Log::History() { return State().history; }
+
+int Log::AddListener(Listener l) {
+    int id = State().nextListener++;
+    State().listeners.emplace(id, std::move(l));
+    return id;
+}
+
+void Log::RemoveListener(int id) { State().listeners.erase(id); }
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#pragma once
+
+// Stand-ins for the phone's services live in this folder.
