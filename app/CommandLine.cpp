@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
 #include <fmt/format.h>
+#include <charconv>
 
 namespace pawcare {
 namespace {
@@ -50,25 +50,30 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--seed") {
             uint64_t s = 0;
-            if (value(i, a, v) && !ParseNumber(v, s)) r.error = fmt::format("--seed: '{}' is not a whole number", v);
-            else if (r.error.empty()) o.seed = s;
+            if (value(i, a, v) && !ParseNumber(v, s))
+                r.error = fmt::format("--seed: '{}' is not a whole number", v);
+            else if (r.error.empty())
+                o.seed = s;
         } else if (a == "--seconds") {
             double s = 0;
             if (value(i, a, v) && (!ParseNumber(v, s) || s < 0))
                 r.error = fmt::format("--seconds: '{}' is not a number of seconds", v);
-            else if (r.error.empty()) o.seconds = s;
+            else if (r.error.empty())
+                o.seconds = s;
         } else if (a == "--frames") {
             int64_t f = 0;
             if (value(i, a, v) && (!ParseNumber(v, f) || f < 0))
                 r.error = fmt::format("--frames: '{}' is not a number of frames", v);
-            else if (r.error.empty()) o.frames = f;
+            else if (r.error.empty())
+                o.frames = f;
         } else if (a == "--log") {
             value(i, a, o.logFile);
         } else if (a == "--log-level") {
             if (value(i, a, v)) {
                 if (v != "info" && v != "warning" && v != "error")
                     r.error = fmt::format("--log-level: '{}' is not one of info, warning, error", v);
-                else o.logLevel = v;
+                else
+                    o.logLevel = v;
             }
         } else {
             r.error = fmt::format("unknown flag '{}'", a);

@@ -32,7 +32,9 @@ void PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: Application::Quit(0); break;
+            case SDL_QUIT:
+                Application::Quit(0);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     a.width = e.window.data1;
@@ -43,8 +45,12 @@ void PumpEvents() {
                     a.focus.Invoke(true);
                 }
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: a.focus.Invoke(false); break;
-            case SDL_APP_DIDENTERFOREGROUND: a.focus.Invoke(true); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                a.focus.Invoke(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                a.focus.Invoke(true);
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     Input::FingerDown(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
@@ -75,7 +81,8 @@ void PumpEvents() {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -99,8 +106,9 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
     if (!a.headless) {
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-        a.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    config.width, config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        a.window =
+            SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             config.width, config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!a.window) {
             Log::Error("The window could not open: {}", SDL_GetError());
             SDL_Quit();
@@ -132,7 +140,8 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
         frames++;
         if (!a.headless && Time::targetFrameRate > 0) {
             double target = 1.0 / Time::targetFrameRate;
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(freq);
+            double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(freq);
             if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
         }
     }
@@ -149,15 +158,27 @@ void Application::Quit(int exitCode) {
     A().running = false;
 }
 
-bool Application::IsRunning() { return A().running; }
-bool Application::Headless() { return A().headless; }
-Vec2 Application::ScreenSize() { return {static_cast<float>(A().width), static_cast<float>(A().height)}; }
+bool Application::IsRunning() {
+    return A().running;
+}
+bool Application::Headless() {
+    return A().headless;
+}
+Vec2 Application::ScreenSize() {
+    return {static_cast<float>(A().width), static_cast<float>(A().height)};
+}
 void Application::SetScreenSize(int width, int height) {
     A().width = width;
     A().height = height;
 }
-SDL_Window* Application::Window() { return A().window; }
-ActionSlot<bool>& Application::FocusChanged() { return A().focus; }
-ActionSlot<>& Application::Quitting() { return A().quitting; }
+SDL_Window* Application::Window() {
+    return A().window;
+}
+ActionSlot<bool>& Application::FocusChanged() {
+    return A().focus;
+}
+ActionSlot<>& Application::Quitting() {
+    return A().quitting;
+}
 
 }  // namespace engine

@@ -15,12 +15,14 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!node_ || destroying_) return;
-    if (enabled && node_->ActiveInHierarchy()) Activate();
-    else if (!enabled) Deactivate();
+    if (enabled && node_->ActiveInHierarchy())
+        Activate();
+    else if (!enabled)
+        Deactivate();
 }
 
 void Component::Activate() {
-    if (destroying_ || destroyedHookRan_) return;
+    if (destroying_ || destroyedHookRan_ || !node_->ActiveInHierarchy()) return;
     if (!awoken_) {
         awoken_ = true;
         Awake();
@@ -42,9 +44,13 @@ void Component::Deactivate() {
     OnDisable();
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Routines::Start(std::move(routine), this); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return Routines::Start(std::move(routine), this);
+}
 
-void Component::StopAllRoutines() { Routines::StopOwnedBy(this); }
+void Component::StopAllRoutines() {
+    Routines::StopOwnedBy(this);
+}
 
 RoutineHandle Component::CallLater(float seconds, std::function<void()> fn) {
     return StartRoutine(Routines::Delay(seconds, false, std::move(fn)));

@@ -72,6 +72,8 @@ void Engine::Shutdown() {
     g_accumulator = 0;
 }
 
-float Engine::FixedAccumulator() { return g_accumulator; }
+float Engine::FixedAccumulator() {
+    return g_accumulator;
+}
 
 }  // namespace engine

@@ -26,9 +26,12 @@ constexpr size_t kHistoryLimit = 4u << 20;
 
 const char* LevelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -63,27 +66,43 @@ void Log::CloseFile() {
     State().file = nullptr;
 }
 
-void Log::SetLevel(LogLevel level) { State().level = level; }
-LogLevel Log::GetLevel() { return State().level; }
-void Log::SetConsole(bool on) { State().console = on; }
+void Log::SetLevel(LogLevel level) {
+    State().level = level;
+}
+LogLevel Log::GetLevel() {
+    return State().level;
+}
+void Log::SetConsole(bool on) {
+    State().console = on;
+}
 
 bool Log::ParseLevel(std::string_view text, LogLevel& out) {
-    if (text == "info") out = LogLevel::Info;
-    else if (text == "warning") out = LogLevel::Warning;
-    else if (text == "error") out = LogLevel::Error;
-    else return false;
+    if (text == "info")
+        out = LogLevel::Info;
+    else if (text == "warning")
+        out = LogLevel::Warning;
+    else if (text == "error")
+        out = LogLevel::Error;
+    else
+        return false;
     return true;
 }
 
-int Log::Count(LogLevel level) { return State().counts[static_cast<int>(level)]; }
+int Log::Count(LogLevel level) {
+    return State().counts[static_cast<int>(level)];
+}
 
 void Log::ResetCounts() {
     State().counts = {};
     State().history.clear();
 }
 
-bool Log::Contains(std::string_view text) { return State().history.find(text) != std::string::npos; }
-const std::string& Log::History() { return State().history; }
+bool Log::Contains(std::string_view text) {
+    return State().history.find(text) != std::string::npos;
+}
+const std::string& Log::History() {
+    return State().history;
+}
 
 int Log::AddListener(Listener l) {
     int id = State().nextListener++;
@@ -91,6 +110,8 @@ int Log::AddListener(Listener l) {
     return id;
 }
 
-void Log::RemoveListener(int id) { State().listeners.erase(id); }
+void Log::RemoveListener(int id) {
+    State().listeners.erase(id);
+}
 
 }  // namespace engine

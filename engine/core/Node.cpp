@@ -41,7 +41,9 @@ void Node::Attach(std::unique_ptr<Component> c) {
     if (activeInHierarchy_ && !destroying_) raw->Activate();
 }
 
-bool Node::IsComponentGone(const Component* c) { return c->destroyedHookRan_; }
+bool Node::IsComponentGone(const Component* c) {
+    return c->destroyedHookRan_;
+}
 
 void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -49,20 +51,31 @@ void Node::SetActive(bool active) {
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-void Node::RefreshActive(bool parentActive) {
+// Sets the flags of a whole subtree first, so hooks that run afterwards see every node of it active.
+void Node::CollectActiveChange(bool parentActive, std::vector<Ref<Node>>& changed) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    // Hooks may add components or children, or change flags again: walk by index and re-check.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        if (activeInHierarchy_ != now) return;
-        Component* c = components_[i].get();
-        if (now) c->Activate();
-        else c->Deactivate();
-    }
-    for (size_t i = 0; i < children_.size(); ++i) {
-        if (activeInHierarchy_ != now) return;
-        children_[i]->RefreshActive(now);
+    changed.emplace_back(this);
+    for (auto& c : children_) c->CollectActiveChange(now, changed);
+}
+
+void Node::RefreshActive(bool parentActive) {
+    std::vector<Ref<Node>> changed;
+    CollectActiveChange(parentActive, changed);
+    // Hooks may add components or children, or flip flags again: walk by index and re-check.
+    for (auto& ref : changed) {
+        Node* n = ref.Get();
+        if (!n) continue;
+        bool now = n->activeInHierarchy_;
+        for (size_t i = 0; i < n->components_.size(); ++i) {
+            if (n->activeInHierarchy_ != now) break;
+            Component* c = n->components_[i].get();
+            if (now)
+                c->Activate();
+            else
+                c->Deactivate();
+        }
     }
 }
 

@@ -116,6 +116,7 @@ private:
     static bool IsComponentGone(const Component* c);
     void MarkDirty();
     void RefreshActive(bool parentActive);
+    void CollectActiveChange(bool parentActive, std::vector<Ref<Node>>& changed);
     void SetSceneRecursive(Scene* s);
     std::unique_ptr<Node> DetachFromOwner();
     void AdoptAsRoot(std::unique_ptr<Node> self, Scene* scene);

@@ -14,7 +14,9 @@ void Random::Seed(uint64_t seed) {
     Gen().seed(seed);
 }
 
-uint64_t Random::CurrentSeed() { return g_seed; }
+uint64_t Random::CurrentSeed() {
+    return g_seed;
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -30,6 +32,8 @@ float Random::Range(float min, float max) {
     return min + (max - min) * t;
 }
 
-std::mt19937_64& Random::Engine() { return Gen(); }
+std::mt19937_64& Random::Engine() {
+    return Gen();
+}
 
 }  // namespace engine

@@ -82,13 +82,18 @@ struct Scheduler {
 
     bool Ready(const Routine::promise_type& p) {
         switch (p.wait) {
-            case WaitKind::None: return true;
-            case WaitKind::NextFrame: return Time::frameCount > p.sinceFrame;
-            case WaitKind::GameSeconds: return Time::frameCount > p.sinceFrame && Time::time >= p.until;
+            case WaitKind::None:
+                return true;
+            case WaitKind::NextFrame:
+                return Time::frameCount > p.sinceFrame;
+            case WaitKind::GameSeconds:
+                return Time::frameCount > p.sinceFrame && Time::time >= p.until;
             case WaitKind::RealSeconds:
                 return Time::frameCount > p.sinceFrame && Time::unscaledTime >= p.until;
-            case WaitKind::Until: return Time::frameCount > p.sinceFrame && (!p.predicate || p.predicate());
-            case WaitKind::Child: return FindEntry(p.child) == nullptr;
+            case WaitKind::Until:
+                return Time::frameCount > p.sinceFrame && (!p.predicate || p.predicate());
+            case WaitKind::Child:
+                return FindEntry(p.child) == nullptr;
         }
         return true;
     }
@@ -153,7 +158,9 @@ void NextFrame::await_suspend(Routine::Handle h) const {
     p.sinceFrame = Time::frameCount;
 }
 
-bool RoutineHandle::IsRunning() const { return id_ != 0 && Routines::IsRunning(id_); }
+bool RoutineHandle::IsRunning() const {
+    return id_ != 0 && Routines::IsRunning(id_);
+}
 void RoutineHandle::Stop() {
     if (id_) Routines::Stop(id_);
     id_ = 0;
@@ -172,7 +179,9 @@ void Routines::Stop(uint64_t id) {
     if (Entry* e = S().FindEntry(id)) S().Kill(*e);
 }
 
-bool Routines::IsRunning(uint64_t id) { return S().FindEntry(id) != nullptr; }
+bool Routines::IsRunning(uint64_t id) {
+    return S().FindEntry(id) != nullptr;
+}
 
 void Routines::StopOwnedBy(const Component* owner) {
     Scheduler& s = S();
@@ -206,8 +215,10 @@ void Routines::StopAll() {
 }
 
 Routine Routines::Delay(float seconds, bool realtime, std::function<void()> fn) {
-    if (realtime) co_await WaitSecondsRealtime{seconds};
-    else co_await WaitSeconds{seconds};
+    if (realtime)
+        co_await WaitSecondsRealtime{seconds};
+    else
+        co_await WaitSeconds{seconds};
     if (fn) fn();
 }
 

@@ -9,7 +9,9 @@
 namespace engine {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 Node* Scene::FindRoot(const std::string& name) const {
     for (auto& r : roots_)
@@ -61,13 +63,17 @@ void Finish(AsyncOperation& op) {
 
 }  // namespace
 
-void SceneManager::SetSource(Source source) { St().source = std::move(source); }
+void SceneManager::SetSource(Source source) {
+    St().source = std::move(source);
+}
 
 void SceneManager::RegisterBuilder(const std::string& name, std::function<void(Scene&)> builder) {
     St().builders[name] = std::move(builder);
 }
 
-void SceneManager::ClearBuilders() { St().builders.clear(); }
+void SceneManager::ClearBuilders() {
+    St().builders.clear();
+}
 
 Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     ScenesState& s = St();
@@ -172,7 +178,9 @@ Scene* SceneManager::ActiveScene() {
     return s.active;
 }
 
-void SceneManager::SetActiveScene(Scene* scene) { St().active = scene; }
+void SceneManager::SetActiveScene(Scene* scene) {
+    St().active = scene;
+}
 
 Scene* SceneManager::PersistentScene() {
     ScenesState& s = St();
@@ -186,7 +194,9 @@ std::vector<Scene*> SceneManager::LoadedScenes() {
     return out;
 }
 
-int SceneManager::SceneCount() { return static_cast<int>(St().scenes.size()); }
+int SceneManager::SceneCount() {
+    return static_cast<int>(St().scenes.size());
+}
 
 void SceneManager::UnloadAll() {
     ScenesState& s = St();

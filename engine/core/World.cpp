@@ -24,7 +24,9 @@ void Pass(F&& f) {
 }
 }  // namespace
 
-std::vector<Component*>& World::Live() { return g_live; }
+std::vector<Component*>& World::Live() {
+    return g_live;
+}
 
 void World::Register(Component* c) {
     c->worldIndex_ = static_cast<int>(g_live.size());
@@ -72,8 +74,12 @@ void World::RunFixedUpdate() {
     Compact();
 }
 
-void World::QueueDestroy(Node* node) { g_destroyNodes.emplace_back(node); }
-void World::QueueDestroy(Component* component) { g_destroyComponents.emplace_back(component); }
+void World::QueueDestroy(Node* node) {
+    g_destroyNodes.emplace_back(node);
+}
+void World::QueueDestroy(Component* component) {
+    g_destroyComponents.emplace_back(component);
+}
 
 void World::FlushDestroyed() {
     // Destroy hooks may queue more; keep going until the queues are empty.

@@ -1,8 +1,8 @@
 #include "game/foundation/DateTime.h"
 
+#include <fmt/format.h>
 #include <charconv>
 #include <ctime>
-#include <fmt/format.h>
 
 namespace {
 
@@ -31,7 +31,9 @@ void CivilFromDays(int64_t days, int& year, int& month, int& day) {
     year = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (month <= 2));
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 int DaysInMonth(int y, int m) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
@@ -71,8 +73,10 @@ std::optional<DateTime> DateTime::Parse(std::string_view s) {
         return {};
     if (s.empty()) return FromParts(y, mo, d, h, mi, se);  // a 24-hour time
     if (!Expect(s, ' ') || (s != "AM" && s != "PM") || h < 1 || h > 12) return {};
-    if (s == "AM" && h == 12) h = 0;
-    else if (s == "PM" && h != 12) h += 12;
+    if (s == "AM" && h == 12)
+        h = 0;
+    else if (s == "PM" && h != 12)
+        h += 12;
     return FromParts(y, mo, d, h, mi, se);
 }
 

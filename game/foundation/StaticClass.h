@@ -81,5 +81,6 @@ struct StaticClass {
     static inline const std::string opent_giftbox = "openbox2";
 
     // The minimum date (year 1, January 1, midnight): what the save returns for a date never stored.
-    static inline const DateTime DATE_TIME_DEFAULT = DateTime::Parse("1/1/0001 12:00:00 AM").value_or(DateTime{});
+    static inline const DateTime DATE_TIME_DEFAULT =
+        DateTime::Parse("1/1/0001 12:00:00 AM").value_or(DateTime{});
 };

@@ -14,9 +14,9 @@ public:
     engine::Ref<CurrencyBar> CoinsBar;
     engine::Ref<CurrencyBar> HeartBar;
 
-    engine::Action NotiClub;      // raised whenever the heart count is set
-    engine::Action NotiShop;      // raised whenever the coin count is set
-    engine::Action NotiMinigame;  // the HUD runs its check itself
+    engine::Action NotiClub;                     // raised whenever the heart count is set
+    engine::Action NotiShop;                     // raised whenever the coin count is set
+    engine::Action NotiMinigame;                 // the HUD runs its check itself
     engine::ActionSlot<int> RemoveHeartProcess;  // index of the heart to take away: 2, 1, then 0
     engine::Action OnGlowCharacter;
     engine::Action OffGlowCharacter;
