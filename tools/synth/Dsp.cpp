@@ -5,8 +5,12 @@
 
 namespace synth {
 
-double MidiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
-double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
+double MidiToHz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
+double DbToGain(double db) {
+    return std::pow(10.0, db / 20.0);
+}
 
 uint32_t Noise::NextBits() {
     state_ ^= state_ << 13;
@@ -15,14 +19,22 @@ uint32_t Noise::NextBits() {
     return state_;
 }
 
-float Noise::Next() { return static_cast<float>(NextBits() >> 8) / 8388608.0f - 1.0f; }
+float Noise::Next() {
+    return static_cast<float>(NextBits() >> 8) / 8388608.0f - 1.0f;
+}
 
-double Noise::Uniform(double lo, double hi) { return lo + (hi - lo) * ((NextBits() >> 8) / 16777216.0); }
+double Noise::Uniform(double lo, double hi) {
+    return lo + (hi - lo) * ((NextBits() >> 8) / 16777216.0);
+}
 
-int Noise::Below(int n) { return n <= 1 ? 0 : static_cast<int>(NextBits() % static_cast<uint32_t>(n)); }
+int Noise::Below(int n) {
+    return n <= 1 ? 0 : static_cast<int>(NextBits() % static_cast<uint32_t>(n));
+}
 
 namespace {
-double Frac(double x) { return x - std::floor(x); }
+double Frac(double x) {
+    return x - std::floor(x);
+}
 
 // Band-limiting correction around a discontinuity of the saw.
 double PolyBlep(double t, double dt) {
@@ -87,7 +99,8 @@ double Pitch::At(double t, double gate) const {
         f = from * std::pow(to / from, x);
     }
     if (vibratoSemis != 0.0) {
-        const double depth = vibratoDelay > 0.0 ? vibratoSemis * std::min(1.0, t / vibratoDelay) : vibratoSemis;
+        const double depth =
+            vibratoDelay > 0.0 ? vibratoSemis * std::min(1.0, t / vibratoDelay) : vibratoSemis;
         f *= std::pow(2.0, depth * std::sin(kTwoPi * vibratoRate * t) / 12.0);
     }
     return f;
@@ -129,7 +142,9 @@ float Biquad::Process(float x) {
     return static_cast<float>(y);
 }
 
-void OnePole::SetLowpass(double hz) { a_ = 1.0 - std::exp(-kTwoPi * std::max(hz, 1.0) / kSampleRate); }
+void OnePole::SetLowpass(double hz) {
+    a_ = 1.0 - std::exp(-kTwoPi * std::max(hz, 1.0) / kSampleRate);
+}
 
 float OnePole::Lowpass(float x) {
     y_ += a_ * (x - y_);

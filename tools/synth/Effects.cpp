@@ -11,7 +11,9 @@ namespace {
 
 using Filter = Biquad::Type;
 
-void Add(Samples& clip, double at, const Samples& s, float gain = 1.0f) { MixInto(clip, s, ToSamples(at), gain); }
+void Add(Samples& clip, double at, const Samples& s, float gain = 1.0f) {
+    MixInto(clip, s, ToSamples(at), gain);
+}
 
 template <typename Voice>
 void Add(Samples& clip, double at, const Voice& voice, float gain = 1.0f) {
@@ -57,8 +59,8 @@ NoiseHit Hiss(Filter filter, double cutoff, double cutoffEnd, double q, double g
 
 // A crisp noise tick: bites, snips, shakers.
 NoiseHit Tick(Filter filter, double cutoff, double q, double length, float gain, uint32_t seed) {
-    return Hiss(filter, cutoff, 0.0, q, length, {.attack = 0.001, .decay = length, .sustain = 0.0, .release = length},
-                gain, seed);
+    return Hiss(filter, cutoff, 0.0, q, length,
+                {.attack = 0.001, .decay = length, .sustain = 0.0, .release = length}, gain, seed);
 }
 
 Bell Chime(double hz, float gain, double length) {
@@ -129,7 +131,7 @@ Samples SparklePop() {
 
 Samples CoinChime() {
     Samples c;
-    Add(c, 0, Chime(MidiToHz(83), 0.7f, 0.15));  // B5
+    Add(c, 0, Chime(MidiToHz(83), 0.7f, 0.15));    // B5
     Add(c, 0.08, Chime(MidiToHz(88), 0.8f, 0.5));  // E6
     return c;
 }
@@ -149,8 +151,8 @@ Samples Munch() {
 
 Samples VoiceUhOh() {
     Samples c;
-    Add(c, 0, Chirp(640, 600, 0.13));
-    Add(c, 0.18, Chirp(500, 440, 0.2));
+    Add(c, 0, Chirp(640, 620, 0.13));
+    Add(c, 0.18, Chirp(480, 450, 0.2));
     return c;
 }
 
@@ -218,10 +220,10 @@ Samples VoiceHup() {
 
 Samples Whimper() {
     Samples c;
-    Tone t = Chirp(700, 420, 0.55, 1.5);
-    t.pitch.vibratoSemis = 0.6;
-    t.pitch.vibratoRate = 6;
-    t.pitch.vibratoDelay = 0.15;
+    Tone t = Chirp(900, 520, 0.55, 1.5);
+    t.pitch.vibratoSemis = 0.9;
+    t.pitch.vibratoRate = 5;
+    t.pitch.vibratoDelay = 0.1;
     t.cutoff = 2000;
     Add(c, 0, t);
     return c;
@@ -253,8 +255,9 @@ Samples Purchase() {
     Samples c;
     Add(c, 0, Hiss(Filter::Bandpass, 5000, 0, 1.5, 0.08, {0.002, 0.08, 0.0, 0.05}, 0.5f, 15));
     Add(c, 0.09, Hiss(Filter::Bandpass, 5500, 0, 1.5, 0.08, {0.002, 0.08, 0.0, 0.05}, 0.4f, 16));
-    const std::vector<Partial> metal = {{1.0, 1.0f, 0.35}, {2.0, 0.4f, 0.2}, {3.0, 0.2f, 0.1}, {4.2, 0.1f, 0.05}};
-    Add(c, 0.16, Bell{MidiToHz(91), metal, 0.7f, 0.002, 0.8});  // G6
+    const std::vector<Partial> metal = {
+        {1.0, 1.0f, 0.35}, {2.0, 0.4f, 0.2}, {3.0, 0.2f, 0.1}, {4.2, 0.1f, 0.05}};
+    Add(c, 0.16, Bell{MidiToHz(91), metal, 0.7f, 0.002, 0.8});   // G6
     Add(c, 0.22, Bell{MidiToHz(96), metal, 0.6f, 0.002, 0.75});  // C7
     return c;
 }
@@ -264,7 +267,10 @@ Samples ClubHarp() {
     const std::array<double, 7> gliss = {72, 76, 79, 84, 88, 91, 96};
     for (size_t k = 0; k < gliss.size(); ++k)
         Add(c, 0.055 * k,
-            Pluck{.hz = MidiToHz(gliss[k]), .length = 0.9, .gain = 0.6f, .brightness = 0.7,
+            Pluck{.hz = MidiToHz(gliss[k]),
+                  .length = 0.9,
+                  .gain = 0.6f,
+                  .brightness = 0.7,
                   .seed = static_cast<uint32_t>(160 + k)});
     Add(c, 0.45, Glockenspiel(MidiToHz(96), 0.5f, 0.8));
     Add(c, 0.45, Glockenspiel(MidiToHz(91), 0.4f, 0.8));
@@ -316,7 +322,12 @@ Samples SadSlide() {
                  .cutoffEnd = 1100});
     Add(c, 0.84,
         Tone{.wave = Wave::Saw,
-             .pitch = {.from = 330, .to = 290, .time = 0.4, .curve = 2.0, .vibratoSemis = 0.5, .vibratoRate = 5,
+             .pitch = {.from = 330,
+                       .to = 290,
+                       .time = 0.4,
+                       .curve = 2.0,
+                       .vibratoSemis = 0.5,
+                       .vibratoRate = 5,
                        .vibratoDelay = 0.1},
              .env = {0.03, 0.2, 0.8, 0.15},
              .gate = 0.4,
@@ -339,7 +350,10 @@ Samples WinFanfare() {
     Samples c;
     auto horn = [](double midi, double gate, double vibrato) {
         return Tone{.wave = Wave::Saw,
-                    .pitch = {.from = MidiToHz(midi), .vibratoSemis = vibrato, .vibratoRate = 5.5, .vibratoDelay = 0.2},
+                    .pitch = {.from = MidiToHz(midi),
+                              .vibratoSemis = vibrato,
+                              .vibratoRate = 5.5,
+                              .vibratoDelay = 0.2},
                     .env = {0.02, 0.1, 0.8, 0.08},
                     .gate = gate,
                     .gain = 0.55f,
@@ -358,7 +372,8 @@ Samples WinFanfare() {
                  .env = {0.03, 0.2, 0.7, 0.15},
                  .gate = 0.55,
                  .gain = 0.25f});
-    for (int k = 0; k < 3; ++k) Add(c, 0.66 + 0.05 * k, Glockenspiel(MidiToHz(96 + 4 * k - (k == 2)), 0.3f, 0.6));
+    for (int k = 0; k < 3; ++k)
+        Add(c, 0.66 + 0.05 * k, Glockenspiel(MidiToHz(84 + 4 * k - (k == 2)), 0.3f, 0.6));
     return c;
 }
 
@@ -394,8 +409,8 @@ Samples Scrub() {
 
 Samples Shower() {
     Samples c;
-    Add(c, 0, Hiss(Filter::Highpass, 2500, 0, 0.7, 0.9, {0.2, 0.3, 0.8, 0.3}, 0.6f, 17));
-    NoiseHit spray = Hiss(Filter::Bandpass, 5500, 0, 0.8, 0.9, {0.2, 0.3, 0.8, 0.3}, 0.4f, 117);
+    Add(c, 0, Hiss(Filter::Bandpass, 3500, 0, 0.5, 0.9, {0.2, 0.3, 0.8, 0.3}, 0.6f, 17));
+    NoiseHit spray = Hiss(Filter::Bandpass, 4500, 0, 0.8, 0.9, {0.2, 0.3, 0.8, 0.3}, 0.4f, 117);
     spray.swellRate = 11;
     spray.swellDepth = 0.3;
     Add(c, 0, spray);
@@ -472,12 +487,13 @@ Samples Slurp() {
 Samples Yum() {
     Samples c;
     auto hum = [](double from, double to, double gate) {
-        return Tone{.pitch = {.from = from, .to = to, .time = gate * 0.7, .vibratoSemis = 0.3, .vibratoRate = 6},
-                    .env = {0.03, 0.1, 0.9, 0.06},
-                    .gate = gate,
-                    .fmRatio = 1.0,
-                    .fmIndex = 0.6,
-                    .cutoff = 900};
+        return Tone{
+            .pitch = {.from = from, .to = to, .time = gate * 0.7, .vibratoSemis = 0.3, .vibratoRate = 6},
+            .env = {0.03, 0.1, 0.9, 0.06},
+            .gate = gate,
+            .fmRatio = 1.0,
+            .fmIndex = 0.6,
+            .cutoff = 900};
     };
     Add(c, 0, hum(330, 392, 0.2));
     Add(c, 0.24, hum(440, 523, 0.22));
@@ -513,7 +529,8 @@ Samples GermSqueak() {
     Samples c;
     Add(c, 0,
         Tone{.wave = Wave::Square,
-             .pitch = {.from = 950, .to = 260, .time = 0.25, .curve = 0.8, .vibratoSemis = 1.0, .vibratoRate = 20},
+             .pitch =
+                 {.from = 950, .to = 260, .time = 0.25, .curve = 0.8, .vibratoSemis = 1.0, .vibratoRate = 20},
              .env = {0.005, 0.1, 0.7, 0.05},
              .gate = 0.25,
              .gain = 0.6f,
@@ -582,7 +599,8 @@ Samples Healing() {
              .gate = 0.7,
              .gain = 0.2f});
     const std::array<double, 4> notes = {91, 96, 100, 103};  // G6 C7 E7 G7
-    for (size_t k = 0; k < notes.size(); ++k) Add(c, 0.4 + 0.1 * k, Glockenspiel(MidiToHz(notes[k]), 0.35f, 0.5));
+    for (size_t k = 0; k < notes.size(); ++k)
+        Add(c, 0.4 + 0.1 * k, Glockenspiel(MidiToHz(notes[k]), 0.35f, 0.5));
     return c;
 }
 

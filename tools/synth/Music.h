@@ -10,12 +10,24 @@ namespace synth {
 constexpr int kMusicCount = 3;  // 0 title, 1 room, 2 mini-games
 constexpr double kMusicPeakDb = -6.0;
 
-enum class Instrument { Pluck, Marimba, Glockenspiel, Bass, Pad, Flute, SoftSquare, Kick, Shaker, Clap, Woodblock };
+enum class Instrument {
+    Pluck,
+    Marimba,
+    Glockenspiel,
+    Bass,
+    Pad,
+    Flute,
+    SoftSquare,
+    Kick,
+    Shaker,
+    Clap,
+    Woodblock
+};
 
 struct Note {
-    double beat;    // start, in beats from the loop start
-    double beats;   // length
-    double midi;    // pitch; ignored by drums
+    double beat;   // start, in beats from the loop start
+    double beats;  // length
+    double midi;   // pitch; ignored by drums
     float velocity;
 };
 
@@ -35,7 +47,8 @@ struct Song {
 // Parses one line of steps separated by spaces: a note name ("C5", "F#4", "Bb3") starts a note,
 // "-" holds the previous one a step longer, "." is a rest, "x" / "o" are loud / soft drum hits.
 // Unknown tokens count as rests.
-std::vector<Note> ParsePattern(std::string_view steps, double startBeat, double stepBeats, float velocity = 1.0f);
+std::vector<Note> ParsePattern(std::string_view steps, double startBeat, double stepBeats,
+                               float velocity = 1.0f);
 
 size_t LoopLength(const Song& song);
 

@@ -25,7 +25,8 @@ Samples Render(const Tone& tone) {
         const double hz = tone.pitch.At(t, tone.gate);
         double phaseOffset = 0.0;
         if (tone.fmIndex > 0.0) {
-            const double index = tone.fmDecay > 0.0 ? tone.fmIndex * std::exp(-t / tone.fmDecay) : tone.fmIndex;
+            const double index =
+                tone.fmDecay > 0.0 ? tone.fmIndex * std::exp(-t / tone.fmDecay) : tone.fmIndex;
             phaseOffset = index * mod.Next(Wave::Sine, hz * tone.fmRatio) / kTwoPi;
         }
         double v = osc.Next(tone.wave, hz, phaseOffset);
@@ -48,7 +49,8 @@ Samples Render(const NoiseHit& hit) {
     Biquad filter;
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
-        if (i % kSweepStep == 0) filter.Set(hit.filter, Sweep(hit.cutoff, hit.cutoffEnd, t / hit.gate), hit.q);
+        if (i % kSweepStep == 0)
+            filter.Set(hit.filter, Sweep(hit.cutoff, hit.cutoffEnd, t / hit.gate), hit.q);
         double v = filter.Process(noise.Next());
         if (hit.swellDepth > 0.0)
             v *= 1.0 - hit.swellDepth * (0.5 + 0.5 * std::cos(kTwoPi * hit.swellRate * t));
@@ -111,7 +113,7 @@ Bell Marimba(double hz, float gain, double length) {
 }
 
 Bell Glockenspiel(double hz, float gain, double length) {
-    return Bell{hz, {{1.0, 1.0f, 0.35}, {2.76, 0.25f, 0.12}, {5.4, 0.08f, 0.05}}, gain, 0.001, length};
+    return Bell{hz, {{1.0, 1.0f, 0.35}, {2.76, 0.25f, 0.12}, {5.4, 0.08f, 0.05}}, gain, 0.002, length};
 }
 
 void FadeEdges(Samples& s, double fadeIn, double fadeOut) {

@@ -15,12 +15,12 @@ struct Tone {
     Adsr env;
     double gate = 0.1;  // seconds held before the release
     float gain = 1.0f;
-    double fmRatio = 0.0;     // modulator frequency as a multiple of the pitch
-    double fmIndex = 0.0;     // modulation depth at the start
-    double fmDecay = 0.0;     // time constant of the depth's fall; 0 keeps it steady
-    double detuneCents = 0.0; // adds a second, detuned oscillator for width
-    double cutoff = 0.0;      // low-pass in Hz; 0: none
-    double cutoffEnd = 0.0;   // swept exponentially to this over the gate; 0: fixed
+    double fmRatio = 0.0;      // modulator frequency as a multiple of the pitch
+    double fmIndex = 0.0;      // modulation depth at the start
+    double fmDecay = 0.0;      // time constant of the depth's fall; 0 keeps it steady
+    double detuneCents = 0.0;  // adds a second, detuned oscillator for width
+    double cutoff = 0.0;       // low-pass in Hz; 0: none
+    double cutoffEnd = 0.0;    // swept exponentially to this over the gate; 0: fixed
     double q = 0.707;
     double tremoloRate = 0.0;
     double tremoloDepth = 0.0;  // 0..1
