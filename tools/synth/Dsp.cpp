@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace synth {
 
@@ -48,6 +49,17 @@ double PolyBlep(double t, double dt) {
     }
     return 0.0;
 }
+// Rounds the triangle's two corners (polyBLAMP: the integral of the polyBLEP residual), which keeps
+// the harmonics of high notes from folding back below the Nyquist frequency.
+double TriangleCorners(double p, double dt) {
+    if (dt <= 0.0) return 0.0;
+    double v = 0.0;
+    for (auto [corner, slopeChange] : {std::pair{0.25, -8.0}, std::pair{0.75, 8.0}}) {
+        const double x = std::abs(Frac(p - corner + 0.5) - 0.5) / dt;  // distance in samples
+        if (x < 1.0) v += slopeChange * dt * (1.0 - x) * (1.0 - x) * (1.0 - x) / 6.0;
+    }
+    return v;
+}
 }  // namespace
 
 float Oscillator::Next(Wave wave, double hz, double phaseOffset) {
@@ -59,7 +71,7 @@ float Oscillator::Next(Wave wave, double hz, double phaseOffset) {
             v = std::sin(kTwoPi * p);
             break;
         case Wave::Triangle:
-            v = 2.0 * std::abs(2.0 * Frac(p + 0.75) - 1.0) - 1.0;
+            v = 2.0 * std::abs(2.0 * Frac(p + 0.75) - 1.0) - 1.0 + TriangleCorners(p, dt);
             break;
         case Wave::Square: {
             constexpr double kDrive = 3.0;

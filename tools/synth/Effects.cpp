@@ -409,8 +409,8 @@ Samples Scrub() {
 
 Samples Shower() {
     Samples c;
-    Add(c, 0, Hiss(Filter::Bandpass, 3500, 0, 0.5, 0.9, {0.2, 0.3, 0.8, 0.3}, 0.6f, 17));
-    NoiseHit spray = Hiss(Filter::Bandpass, 4500, 0, 0.8, 0.9, {0.2, 0.3, 0.8, 0.3}, 0.4f, 117);
+    Add(c, 0, Hiss(Filter::Bandpass, 2500, 0, 0.6, 0.9, {0.2, 0.3, 0.8, 0.3}, 0.5f, 17));
+    NoiseHit spray = Hiss(Filter::Bandpass, 4000, 0, 1.0, 0.9, {0.2, 0.3, 0.8, 0.3}, 0.25f, 117);
     spray.swellRate = 11;
     spray.swellDepth = 0.3;
     Add(c, 0, spray);
@@ -420,7 +420,7 @@ Samples Shower() {
             Tone{.pitch = {.from = rng.Uniform(2000, 3500)},
                  .env = {0.002, 0.015, 0.0, 0.01},
                  .gate = 0.015,
-                 .gain = 0.25f});
+                 .gain = 0.5f});
     return c;
 }
 
@@ -441,11 +441,11 @@ Samples CucumberTwo() {
 
 Samples Toothbrush() {
     Samples c;
-    NoiseHit bristles = Hiss(Filter::Bandpass, 4200, 0, 2.0, 0.9, {0.04, 0.2, 1.0, 0.1}, 1.0f, 25);
+    NoiseHit bristles = Hiss(Filter::Bandpass, 3600, 0, 2.5, 0.9, {0.04, 0.2, 1.0, 0.1}, 1.0f, 25);
     bristles.swellRate = 12;
     bristles.swellDepth = 0.8;
     Add(c, 0, bristles);
-    NoiseHit fizz = Hiss(Filter::Highpass, 6000, 0, 0.7, 0.9, {0.04, 0.2, 1.0, 0.1}, 0.2f, 125);
+    NoiseHit fizz = Hiss(Filter::Highpass, 6000, 0, 0.7, 0.9, {0.04, 0.2, 1.0, 0.1}, 0.08f, 125);
     fizz.swellRate = 12;
     fizz.swellDepth = 0.8;
     Add(c, 0, fizz);
@@ -518,7 +518,7 @@ Samples GermPoof() {
 Samples GermFizz() {
     Samples c;
     Add(c, 0, Drop(880, 330, 0.05, 0.9f));
-    NoiseHit fizz = Hiss(Filter::Highpass, 4000, 0, 0.7, 0.3, {0.01, 0.3, 0.0, 0.1}, 0.4f, 32);
+    NoiseHit fizz = Hiss(Filter::Bandpass, 3500, 0, 0.7, 0.3, {0.01, 0.3, 0.0, 0.1}, 0.4f, 32);
     fizz.swellRate = 30;
     fizz.swellDepth = 0.5;
     Add(c, 0.03, fizz);
