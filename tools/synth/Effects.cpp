@@ -555,16 +555,16 @@ Samples Snip() {
     return c;
 }
 
-Samples NailFile() {
+// Painting the nails: three light, thin brush strokes there and back, and a glint as the polish shines.
+Samples PolishStrokes() {
     Samples c;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 3; ++k) {
         const bool forward = k % 2 == 0;
-        NoiseHit stroke = Hiss(Filter::Bandpass, forward ? 2200 : 3600, forward ? 3600 : 2200, 3.0, 0.2,
-                               {0.05, 0.15, 0.7, 0.06}, 1.0f, static_cast<uint32_t>(36 + k));
-        stroke.swellRate = 60;  // the grain of the file
-        stroke.swellDepth = 0.6;
-        Add(c, 0.27 * k, stroke);
+        Add(c, 0.36 * k,
+            Hiss(Filter::Bandpass, forward ? 2800 : 4000, forward ? 4000 : 2800, 2.5, 0.26,
+                 {0.1, 0.2, 0.7, 0.08}, 1.0f, static_cast<uint32_t>(36 + k)));
     }
+    Add(c, 1.05, Glockenspiel(MidiToHz(100), 0.25f, 0.35));  // E7
     return c;
 }
 
@@ -709,7 +709,7 @@ const std::array<Entry, kEffectCount>& Table() {
         {"germ squeak", GermSqueak},
         {"sticker pat", StickerPat},
         {"snip", Snip},
-        {"nail file", NailFile},
+        {"polish strokes", PolishStrokes},
         {"ointment squelch", OintmentSquelch},
         {"healing shimmer", Healing},
         {"car breaks", CarBreaks},

@@ -21,7 +21,7 @@ namespace {
 
 constexpr double kFullScale = 32767.0;
 // Fingerprint distance below which two effects count as the same sound: a copy of an effect shifted
-// by a semitone scores about 1, one played 6% faster about 1.5; the closest distinct pair here is 2.5.
+// by a semitone scores about 1, one played 6% faster about 1.5; the closest distinct pair here is 2.
 constexpr double kMinDistance = 1.5;
 
 struct WavFile {
