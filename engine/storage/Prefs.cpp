@@ -181,14 +181,11 @@ Parsed ParseStore(std::string_view t) {
     while (pos < t.size()) {
         size_t next = ParseRecord(t, pos, r);
         if (next == 0) {
-            // Only a cut at the very end is a torn write; an intact record after the bad bytes means the
-            // middle of the file was damaged.
-            for (size_t nl = t.find('\n', pos); nl != std::string_view::npos; nl = t.find('\n', nl + 1)) {
-                Record later;
-                if (nl + 1 < t.size() && ParseRecord(t, nl + 1, later) != 0) {
-                    out.problem = "a damaged record at byte " + std::to_string(pos);
-                    return out;
-                }
+            // A write cut off by a crash leaves part of one record and no line end after it; bad bytes
+            // followed by more lines mean the file itself was damaged.
+            if (t.find('\n', pos) != std::string_view::npos) {
+                out.problem = "a damaged record at byte " + std::to_string(pos);
+                return out;
             }
             out.tornTail = true;
             break;
@@ -219,6 +216,11 @@ State& S() {
     return s;
 }
 
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void OpenForAppend(State& s) {
     if (s.fd >= 0) ::close(s.fd);
     s.fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -237,6 +239,7 @@ void Compact(State& s) {
         // Keep appending to the file we have; try again after more changes.
         s.compactionFailures++;
         s.needsCompaction = false;
+        if (s.fd < 0 && FileExists(s.path)) OpenForAppend(s);
         return;
     }
     s.records = static_cast<int>(s.values.size());
@@ -244,11 +247,6 @@ void Compact(State& s) {
     s.unsynced = false;
     s.compactionFailures = 0;
     OpenForAppend(s);
-}
-
-bool FileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Reads one copy; false when it is missing or unreadable (the reason in `problem`).
@@ -283,12 +281,9 @@ void Load(State& s) {
     const bool hasCurrent = FileExists(s.path);
     const bool hasBackup = FileExists(bak);
     Parsed current, other;
-    bool compact = true;
     if (hasCurrent && ReadCopy(s.path, current)) {
         if (current.tornTail)
             Log::Warning("Preferences store '{}' ends in a cut-off change; it was dropped", s.path);
-        // Compacting at load (only when there is a log to fold) also refreshes the previous copy.
-        compact = current.tornTail || current.records > static_cast<int>(current.values.size());
         s.values = std::move(current.values);
         s.records = current.records;
     } else if (!hasCurrent && FileExists(tmp) && ReadCopy(tmp, other) && !other.tornTail) {
@@ -310,10 +305,9 @@ void Load(State& s) {
     } else {
         s.values.clear();  // a fresh install
     }
-    if (compact)
-        Compact(s);
-    else
-        OpenForAppend(s);
+    // Every launch starts from a compacted file, and the store as the last launch left it becomes the
+    // previous copy.
+    Compact(s);
     AddHooks(s);
 }
 

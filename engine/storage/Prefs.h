@@ -9,10 +9,10 @@ namespace engine {
 //
 // Every change is appended at once to the store file as one checksummed record, so a killed process
 // loses nothing it had set; the file is synced at the end of each frame with changes, and when the app
-// quits or goes to the background, so a power cut loses at most that frame. When the record log grows
-// long the store is compacted: a fresh file is written and synced, the old one is kept as the previous
-// copy, and the fresh one is renamed into place. Loading falls back to the previous copy when the
-// current file is damaged; when both are, they are set aside and the store starts empty.
+// quits or goes to the background, so a power cut loses at most that frame. At each load, and when the
+// record log grows long, the store is compacted: a fresh file is written and synced, the old one is kept
+// as the previous copy, and the fresh one is renamed into place. Loading falls back to the previous copy
+// when the current file is damaged; when both are, they are set aside and the store starts empty.
 //
 // The store loads on first use. A key holds one value: setting it as an integer replaces a string and
 // the other way round; reading it as the other kind gives the default.
