@@ -24,9 +24,19 @@ Paw Care, a pet-care game for young children.
   --seed N            seed every random draw (the same seed replays the same game)
   --seconds S         stop after S seconds of simulated time
   --frames N          stop after N frames
+  --data-dir DIR      keep the save in DIR instead of the per-app data folder
+  --assets DIR        read assets from DIR
+  --script FILE       play an input script (docs/harness.md); a failed expect or a
+                      wait-until that times out exits with 1, a malformed script with 2
+  --state FILE        write a JSON picture of the game to FILE when the run ends
+  --screenshot FILE   save the last frame to FILE as PNG (also headless)
+  --offline           the device reports no network
   --log FILE          also write the debug log to FILE
   --log-level L       lowest level logged: info, warning or error (default info)
   --help              print this text and exit
+
+A headless run with a script ends when the script does, unless --seconds or --frames say
+otherwise; a run that stops before its script has finished exits with 1.
 )";
 }
 
@@ -34,7 +44,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     auto value = [&](size_t& i, const std::string& flag, std::string& out) {
-        if (i + 1 >= args.size()) {
+        if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
             r.error = fmt::format("{} needs a value", flag);
             return false;
         }
@@ -68,6 +78,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.frames = f;
         } else if (a == "--log") {
             value(i, a, o.logFile);
+        } else if (a == "--script") {
+            value(i, a, o.scriptFile);
+        } else if (a == "--state") {
+            value(i, a, o.stateFile);
+        } else if (a == "--screenshot") {
+            value(i, a, o.screenshotFile);
+        } else if (a == "--data-dir") {
+            value(i, a, o.dataDir);
+        } else if (a == "--assets") {
+            value(i, a, o.assetsDir);
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--log-level") {
             if (value(i, a, v)) {
                 if (v != "info" && v != "warning" && v != "error")

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CoreTestSupport.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Find.h"
+#include "engine/templates/Templates.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Mood { Calm, Happy, Sad };
+PAWCARE_ENUM(Mood, {"Calm", Mood::Calm}, {"Happy", Mood::Happy}, {"Sad", Mood::Sad});
+
+std::vector<std::string> g_events;
+
+// A base whose fields every derived type inherits.
+struct ProbeBase : Component {
+    int baseCount = 0;
+};
+
+struct Kinds : ProbeBase {
+    bool flag = false;
+    int count = 0;
+    float speed = 0;
+    std::string label;
+    Vec2 size;
+    Vec3 offset;
+    Color tint;
+    Mood mood = Mood::Calm;
+    Ref<Node> target;
+    Ref<Kinds> other;
+    std::vector<int> numbers;
+    std::vector<Ref<Node>> nodes;
+    Prefab prefab;
+    float volume() const { return volume_; }
+    void SetVolume(float v) { volume_ = v * 2; }  // a setter that does work, to tell it was used
+
+private:
+    float volume_ = 0;
+};
+
+struct Marker : Component {};
+struct OtherMarker : Component {};
+
+// Checks at Awake what a real instantiate promises: every node, component and reference is in place.
+struct AwakeProbe : Component {
+    std::string tag;
+    Ref<Node> peer;
+    Ref<Marker> service;
+    void Awake() override {
+        std::string e = tag + ":awake";
+        if (peer) e += " peer=" + peer->Name();
+        if (service) e += " service";
+        if (FindObjectOfType<Marker>()) e += " found";
+        g_events.push_back(e);
+    }
+    void OnEnable() override { g_events.push_back(tag + ":enable"); }
+};
+
+PAWCARE_COMPONENT(ProbeBase, "ProbeBase") {
+    f.Field("baseCount", &ProbeBase::baseCount);
+}
+PAWCARE_COMPONENT(Kinds, "Kinds") {
+    f.Base<ProbeBase>();
+    f.Field("flag", &Kinds::flag);
+    f.Field("count", &Kinds::count);
+    f.Field("speed", &Kinds::speed);
+    f.Field("label", &Kinds::label);
+    f.Field("size", &Kinds::size);
+    f.Field("offset", &Kinds::offset);
+    f.Field("tint", &Kinds::tint);
+    f.Field("mood", &Kinds::mood);
+    f.Ref("target", &Kinds::target);
+    f.Ref("other", &Kinds::other);
+    f.Array("numbers", &Kinds::numbers);
+    f.Array("nodes", &Kinds::nodes);
+    f.Field("prefab", &Kinds::prefab);
+    f.Property("volume", &Kinds::volume, &Kinds::SetVolume);
+}
+PAWCARE_COMPONENT(Marker, "Marker") {}
+PAWCARE_COMPONENT(OtherMarker, "OtherMarker") {}
+PAWCARE_COMPONENT(AwakeProbe, "AwakeProbe") {
+    f.Field("tag", &AwakeProbe::tag);
+    f.Ref("peer", &AwakeProbe::peer);
+    f.Ref("service", &AwakeProbe::service);
+}
+
+class TemplateTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Templates::ClearCache();
+        g_events.clear();
+        listener_ = Log::AddListener([this](LogLevel l, std::string_view m) {
+            if (l == LogLevel::Error) errors_.emplace_back(m);
+        });
+    }
+    void TearDown() override {
+        Log::RemoveListener(listener_);
+        Templates::ClearCache();
+        EngineTest::TearDown();
+    }
+    std::string Errors() const {
+        std::string all;
+        for (auto& e : errors_) all += e + "\n";
+        return all;
+    }
+    std::vector<std::string> errors_;
+    int listener_ = 0;
+};
+
+TEST_F(TemplateTest, EveryFieldKindReadsAndWritesBack) {
+    Templates::Preload("Prefabs/Small", R"({"name": "Small"})");
+    const char* fields = R"({
+        "baseCount": 7, "flag": true, "count": -42, "speed": 1.5, "label": "Yum", "size": [3.0, 4.0],
+        "offset": [1.0, 2.0, 3.0], "tint": "#ff800040", "mood": "Sad", "target": {"ref": "Panel/Close"},
+        "other": {"ref": "../Twin"}, "numbers": [1, 2, 3], "nodes": [{"ref": "Panel"}, {"ref": "."}, null],
+        "prefab": "Prefabs/Small", "volume": 0.25})";
+    Json f = Json::parse(fields);
+    Json root = {{"name", "Root"},
+                 {"children",
+                  {{{"name", "Holder"},
+                    {"components", {f}},
+                    {"children", {{{"name", "Panel"}, {"children", {{{"name", "Close"}}}}}}}},
+                   {{"name", "Twin"}, {"components", {{{"type", "Kinds"}}}}}}}};
+    root["children"][0]["components"][0]["type"] = "Kinds";
+    Templates::Preload("Tests/Kinds", root.dump());
+
+    Node* r = Templates::Instantiate("Tests/Kinds");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Errors(), "");
+    Node* holder = r->Find("Holder");
+    auto* k = holder->GetComponent<Kinds>();
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->baseCount, 7) << "base-class fields are inherited";
+    EXPECT_TRUE(k->flag);
+    EXPECT_EQ(k->count, -42);
+    EXPECT_FLOAT_EQ(k->speed, 1.5f);
+    EXPECT_EQ(k->label, "Yum");
+    EXPECT_EQ(k->size, (Vec2{3, 4}));
+    EXPECT_EQ(k->offset, (Vec3{1, 2, 3}));
+    EXPECT_NEAR(k->tint.g, 128 / 255.f, 1e-6);
+    EXPECT_NEAR(k->tint.a, 64 / 255.f, 1e-6);
+    EXPECT_EQ(k->mood, Mood::Sad);
+    EXPECT_EQ(k->target.Get(), r->Find("Holder/Panel/Close"));
+    EXPECT_EQ(k->other.Get(), r->Find("Twin")->GetComponent<Kinds>());
+    EXPECT_EQ(k->numbers, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(k->nodes.size(), 3u);
+    EXPECT_EQ(k->nodes[1].Get(), holder);
+    EXPECT_FALSE(k->nodes[2]) << "null is an empty reference";
+    EXPECT_EQ(k->prefab.path, "Prefabs/Small");
+    EXPECT_FLOAT_EQ(k->volume(), 0.5f) << "properties go through their setter";
+
+    Json back = TypeRegistry::WriteFields(*k);
+    back["volume"] = 0.25;  // the getter reads the doubled value back
+    EXPECT_EQ(back, f);
+
+    // Enumerations also take numbers, and whole floats are whole numbers.
+    Templates::Preload("Tests/Numbers",
+                       R"({"name": "N", "components": [{"type": "Kinds", "mood": 1, "count": 3.0}]})");
+    auto* n = Templates::Instantiate("Tests/Numbers")->GetComponent<Kinds>();
+    EXPECT_EQ(n->mood, Mood::Happy);
+    EXPECT_EQ(n->count, 3);
+}
+
+TEST_F(TemplateTest, ReferencesResolveRelativeToTheirNodeInsideTheTemplate) {
+    Templates::Preload("Tests/Refs", R"({"name": "Screen", "children": [
+        {"name": "Panel", "children": [
+            {"name": "CloseBtn", "components": [{"type": "OtherMarker"}, {"type": "Kinds"}, {"type": "Marker"}]}]},
+        {"name": "Holder", "children": [{"name": "Inner"}]}]})");
+    struct Case {
+        std::string ref;
+        std::string expect;  // path below Screen of the node found; empty for "not found"
+    };
+    const std::vector<Case> cases = {
+        {R"({"ref": "Inner"})", "Holder/Inner"},
+        {R"({"ref": "."})", "Holder"},
+        {R"({"ref": ".."})", "Screen"},
+        {R"({"ref": "../Panel/CloseBtn"})", "Panel/CloseBtn"},
+        {R"({"ref": "/Panel"})", "Panel"},
+        {R"({"ref": "/"})", "Screen"},
+        {R"({"ref": "../.."})", ""},
+        {R"({"ref": "Missing"})", ""},
+        {R"({"ref": "/Panel/CloseBtn/Nope"})", ""},
+    };
+    for (auto& c : cases) {
+        Templates::ClearCache();
+        errors_.clear();
+        Templates::Preload("Tests/Refs2", std::string(R"({"name": "Screen", "children": [
+            {"name": "Panel", "children": [{"name": "CloseBtn"}]},
+            {"name": "Holder", "components": [{"type": "Kinds", "target": )") +
+                                              c.ref + R"(}], "children": [{"name": "Inner"}]}]})");
+        Node* r = Templates::Instantiate("Tests/Refs2");
+        ASSERT_NE(r, nullptr);
+        Node* got = r->Find("Holder")->GetComponent<Kinds>()->target.Get();
+        if (c.expect.empty()) {
+            EXPECT_EQ(got, nullptr) << c.ref;
+            EXPECT_NE(Errors().find("field \"target\": no node at"), std::string::npos) << c.ref << Errors();
+        } else {
+            Node* want = c.expect == "Screen" ? r : r->Find(c.expect);
+            EXPECT_EQ(got, want) << c.ref;
+            EXPECT_EQ(Errors(), "") << c.ref;
+        }
+    }
+
+    // Component references take the first component of the field's kind, or the one named.
+    Templates::Preload("Tests/CompRefs", R"({"name": "Screen", "children": [
+        {"name": "Btn", "components": [{"type": "OtherMarker"}, {"type": "Kinds", "count": 1},
+                                       {"type": "Kinds", "count": 2}]},
+        {"name": "Plain", "components": [{"type": "AwakeProbe", "service": {"ref": "../Btn"}}]}],
+        "components": [{"type": "Kinds", "other": {"ref": "Btn", "component": "Kinds"}}]})");
+    errors_.clear();
+    Node* r = Templates::Instantiate("Tests/CompRefs");
+    EXPECT_EQ(r->GetComponent<Kinds>()->other->count, 1);
+    EXPECT_FALSE(r->Find("Plain")->GetComponent<AwakeProbe>()->service);
+    EXPECT_NE(
+        Errors().find("node \"Screen/Plain\", component AwakeProbe, field \"service\": node \"Btn\" has no"),
+        std::string::npos)
+        << Errors();
+}
+
+TEST_F(TemplateTest, AwakeRunsInTreeOrderOnceTheWholeTreeIsBuilt) {
+    Templates::Preload("Tests/Order", R"({"name": "Root", "components": [
+            {"type": "AwakeProbe", "tag": "root", "peer": {"ref": "B/Deep"}, "service": {"ref": "B/Deep"}}],
+        "children": [
+            {"name": "A", "components": [{"type": "AwakeProbe", "tag": "a", "peer": {"ref": "../B"}}]},
+            {"name": "Off", "active": false, "components": [{"type": "AwakeProbe", "tag": "off"}]},
+            {"name": "B", "children": [
+                {"name": "Deep", "components": [{"type": "AwakeProbe", "tag": "deep"}, {"type": "Marker"}]}]}]})");
+    Node* r = Templates::Instantiate("Tests/Order");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"root:awake peer=Deep service found", "root:enable",
+                                                  "a:awake peer=B found", "a:enable", "deep:awake found",
+                                                  "deep:enable"}))
+        << "the last node's service is found from the first node's Awake; inactive nodes wait";
+    g_events.clear();
+    r->Find("Off")->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"off:awake found", "off:enable"}));
+
+    // Under an inactive parent nothing wakes until the parent does.
+    g_events.clear();
+    Node* shelf = Node::Create("Shelf");
+    shelf->SetActive(false);
+    Node* second = Templates::Instantiate("Tests/Order", shelf);
+    EXPECT_EQ(second->Parent(), shelf);
+    EXPECT_TRUE(g_events.empty());
+    shelf->SetActive(true);
+    EXPECT_EQ(g_events.size(), 6u);
+}
+
+TEST_F(TemplateTest, NestedPrefabsBuildWithTheirOwnReferencesAndTakeOverrides) {
+    Templates::Preload("Prefabs/Button", R"({"name": "Button", "transform": {"scale": 2},
+        "components": [{"type": "Kinds", "target": {"ref": "Label"}, "label": "inner"}],
+        "children": [{"name": "Label"}]})");
+    Templates::Preload("Tests/Screen", R"({"name": "Screen", "children": [
+        {"prefab": "Prefabs/Button", "name": "PlayBtn", "transform": {"position": [5, 6]},
+         "components": [{"type": "AwakeProbe", "tag": "play", "peer": {"ref": "Label"}}],
+         "children": [{"name": "Badge"}]},
+        {"prefab": "Prefabs/Button", "active": false}],
+        "components": [{"type": "Kinds", "target": {"ref": "PlayBtn/Label"}}]})");
+    Node* r = Templates::Instantiate("Tests/Screen");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Errors(), "");
+    Node* play = r->Find("PlayBtn");
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->LocalPosition(), (Vec3{5, 6, 0}));
+    EXPECT_EQ(play->LocalScale(), (Vec3{2, 2, 2})) << "the prefab's own settings stay unless overridden";
+    EXPECT_EQ(play->GetComponent<Kinds>()->target.Get(), play->Find("Label"));
+    EXPECT_EQ(play->GetComponent<Kinds>()->label, "inner");
+    EXPECT_NE(play->Find("Badge"), nullptr);
+    EXPECT_EQ(r->GetComponent<Kinds>()->target.Get(), play->Find("Label"));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"play:awake peer=Label", "play:enable"}));
+    Node* second = r->Find("Button");
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->ActiveSelf());
+}
+
+TEST_F(TemplateTest, BadTemplatesAreReportedWithFileNodeAndFieldAndLoadTheRest) {
+    struct Case {
+        const char* what;
+        std::string json;
+        std::vector<std::string> messages;  // each must appear in the error log
+        bool loads = true;
+    };
+    auto holder = [](const std::string& components, const std::string& extraChildren = "") {
+        return R"({"name": "Root", "children": [{"name": "Child", "components": [)" + components +
+               R"(, {"type": "Kinds", "label": "kept"}], "children": [{"name": "Leaf"})" + extraChildren +
+               "]}]}";
+    };
+    const std::vector<Case> cases = {
+        {"unreadable JSON",
+         R"({"name": "Root", "children": [})",
+         {"Template \"Tests/Bad\" is not valid JSON", "line 1"},
+         false},
+        {"not a node", R"([1, 2])", {"Template \"Tests/Bad\" must be a node object"}, false},
+        {"unknown type",
+         holder(R"({"type": "Nope", "count": 1})"),
+         {"Template \"Tests/Bad\": node \"Root/Child\": unknown component type \"Nope\""}},
+        {"unknown field",
+         holder(R"({"type": "Kinds", "colour": "#ffffff"})"),
+         {"Template \"Tests/Bad\": node \"Root/Child\", component Kinds: unknown field \"colour\""}},
+        {"wrong kind: int",
+         holder(R"({"type": "Kinds", "count": "three"})"),
+         {"node \"Root/Child\", component Kinds, field \"count\": expected a whole number, got \"three\""}},
+        {"wrong kind: fraction",
+         holder(R"({"type": "Kinds", "count": 2.5})"),
+         {"field \"count\": expected a whole"}},
+        {"wrong kind: colour",
+         holder(R"({"type": "Kinds", "tint": "#12345"})"),
+         {"field \"tint\": expected a colour"}},
+        {"wrong kind: vector",
+         holder(R"({"type": "Kinds", "size": [1]})"),
+         {"field \"size\": expected an array of 2"}},
+        {"wrong kind: bool",
+         holder(R"({"type": "Kinds", "flag": 1})"),
+         {"field \"flag\": expected true or false"}},
+        {"bad enum name",
+         holder(R"({"type": "Kinds", "mood": "Grumpy"})"),
+         {"field \"mood\": \"Grumpy\" is not one"}},
+        {"out of range",
+         holder(R"({"type": "Kinds", "count": 99999999999})"),
+         {"field \"count\": the number"}},
+        {"bad array element",
+         holder(R"({"type": "Kinds", "numbers": [1, "x", 3]})"),
+         {"field \"numbers\"[1]: expected"}},
+        {"unresolved path",
+         holder(R"({"type": "Kinds", "target": {"ref": "Leaf/Gone"}})"),
+         {"node \"Root/Child\", component Kinds, field \"target\": no node at \"Leaf/Gone\""}},
+        {"not a reference",
+         holder(R"({"type": "Kinds", "target": "Leaf"})"),
+         {"field \"target\": expected a reference"}},
+        {"unknown component in reference",
+         holder(R"({"type": "Kinds", "other": {"ref": "Leaf", "component": "Zz"}})"),
+         {"field \"other\": unknown component type \"Zz\""}},
+        {"missing prefab field",
+         holder(R"({"type": "Kinds", "prefab": "Prefabs/None"})"),
+         {"field \"prefab\": no template \"Prefabs/None\""}},
+        {"missing nested prefab",
+         holder(R"({"type": "Marker"})", R"(, {"prefab": "Prefabs/None"})"),
+         {"Template \"Prefabs/None\" not found"}},
+        {"self-nesting prefab",
+         holder(R"({"type": "Marker"})", R"(, {"prefab": "Tests/Bad"})"),
+         {"prefab \"Tests/Bad\" contains itself"}},
+        {"bad node keys",
+         holder(R"({"type": "Marker"})",
+                R"(, {"name": 3, "active": "yes", "transform": {"position": 1}, "colour": 1})"),
+         {"\"name\" must be a string", "\"active\" must be true or false", "\"position\" must be [x, y]",
+          "unknown key \"colour\""}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Templates::ClearCache();
+        errors_.clear();
+        Templates::Preload("Tests/Bad", c.json);
+        Node* r = Templates::Instantiate("Tests/Bad");
+        for (auto& m : c.messages)
+            EXPECT_NE(Errors().find(m), std::string::npos) << "wanted: " << m << "\ngot: " << Errors();
+        if (!c.loads) {
+            EXPECT_EQ(r, nullptr);
+            continue;
+        }
+        ASSERT_NE(r, nullptr);
+        Node* child = r->Find("Child");
+        ASSERT_NE(child, nullptr);
+        EXPECT_NE(child->Find("Leaf"), nullptr) << "the rest of the tree loads";
+        std::vector<Kinds*> kinds;
+        child->GetComponentsInChildren(kinds);
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ(kinds.back()->label, "kept") << "the rest of the components load";
+        if (kinds.size() == 2) {
+            EXPECT_EQ(kinds[0]->count, 0) << "a bad field keeps its default";
+            if (std::string(c.what) == "bad array element") {
+                EXPECT_EQ(kinds[0]->numbers, (std::vector<int>{1, 3}));
+            }
+        }
+    }
+    errors_.clear();
+    EXPECT_EQ(Templates::Instantiate("UI/NoSuchScreen"), nullptr);
+    EXPECT_NE(Errors().find("Template \"UI/NoSuchScreen\" not found"), std::string::npos);
+}
+
+// Files on disk: the cache, and scenes through the scene manager.
+class TemplateFileTest : public TemplateTest {
+protected:
+    void SetUp() override {
+        TemplateTest::SetUp();
+        oldRoot_ = Assets::Root();
+        dir_ = std::filesystem::temp_directory_path() / ("pawcare_templates_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_ / "Scenes");
+        Assets::SetRoot(dir_.string());
+    }
+    void TearDown() override {
+        Assets::SetRoot(oldRoot_);
+        std::filesystem::remove_all(dir_);
+        SceneManager::SetSource({});
+        TemplateTest::TearDown();
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((dir_ / rel).parent_path());
+        std::ofstream(dir_ / rel) << text;
+    }
+    std::string oldRoot_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(TemplateFileTest, TemplatesAreReadOnceAndScenesLoadEveryRootBeforeWaking) {
+    Write("Scenes/Room.json", R"({"roots": [
+        {"name": "Manager", "components": [{"type": "AwakeProbe", "tag": "manager"}]},
+        {"name": "Canvas", "children": [{"name": "Hud", "components": [{"type": "AwakeProbe", "tag": "hud"}]}]}]})");
+    Templates::InstallSceneSource();
+    Scene* s = SceneManager::LoadScene("Room");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->Roots().size(), 2u);
+    EXPECT_NE(s->FindRoot("Canvas")->Find("Hud"), nullptr);
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"manager:awake", "manager:enable", "hud:awake", "hud:enable"}));
+    EXPECT_EQ(SceneManager::LoadScene("Nowhere"), nullptr);
+    EXPECT_EQ(Templates::Instantiate("Scenes/Room"), nullptr) << "several roots make a scene, not a prefab";
+
+    Write("Prefabs/Pet.json", R"({"name": "Cat"})");
+    ASSERT_NE(Templates::Instantiate("Prefabs/Pet"), nullptr);
+    EXPECT_EQ(Templates::Instantiate("Prefabs/Pet")->Name(), "Cat");
+    Write("Prefabs/Pet.json", R"({"name": "Dog"})");
+    EXPECT_EQ(Templates::Instantiate("Prefabs/Pet.json")->Name(), "Cat") << "parsed once, then cached";
+    Templates::ClearCache();
+    EXPECT_EQ(Templates::Instantiate("Prefabs/Pet")->Name(), "Dog");
+}
+
+}  // namespace
