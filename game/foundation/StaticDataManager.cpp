@@ -37,11 +37,11 @@ struct Reader {
     int errors = 0;
 
     void Error(const std::string& at, std::string_view what) {
-        engine::Log::Error("Data asset '{}': {} {}", file, at, what);
+        engine::Log::Error("Data asset {}: {} {}", file, at, what);
         errors++;
     }
     void Warning(const std::string& at, std::string_view what) {
-        engine::Log::Warning("Data asset '{}': {} {}", file, at, what);
+        engine::Log::Warning("Data asset {}: {} {}", file, at, what);
     }
 };
 
@@ -360,14 +360,14 @@ template <typename T>
 bool ParseAsset(const std::string& file, const std::optional<std::string>& text, T& out) {
     out = T{};
     if (!text) {
-        engine::Log::Error("Data asset '{}' is missing (looked under '{}'); it stays empty", file,
+        engine::Log::Error("Data asset {} is missing (looked under '{}'); it stays empty", file,
                            engine::Assets::Root());
         return false;
     }
     json root;
     CapturingParser parser(root);
     if (!json::sax_parse(*text, &parser) || parser.is_errored()) {
-        engine::Log::Error("Data asset '{}' is malformed: {}; it stays empty", file, parser.message);
+        engine::Log::Error("Data asset {} is malformed: {}; it stays empty", file, parser.message);
         return false;
     }
     Reader reader{file};
@@ -429,7 +429,9 @@ engine::Routine StaticDataManager::LoadData() {
                 pending->text = std::move(text);
                 pending->done = true;
             });
-            co_await engine::WaitUntil{[pending] { return pending->done; }};
+            // Named: GCC 12 mishandles awaitable temporaries that own captures.
+            engine::WaitUntil loaded{[pending] { return pending->done; }};
+            co_await loaded;
         } else {
             co_await engine::NextFrame{};  // a missing asset still takes its frame
         }

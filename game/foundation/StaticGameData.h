@@ -26,4 +26,6 @@ struct StaticGameData {
     int timeAutoCallMission = 5;
     float timeSpeakBoxFurniture = 5;
     float timeSpeakBoxService = 20;
+
+    bool operator==(const StaticGameData&) const = default;
 };
