@@ -38,15 +38,17 @@ protected:
         if (!scratch.empty()) fs::remove_all(scratch);
         Log::SetConsole(true);
     }
-    // Runs the loading routine to its end; returns the frames it took.
-    int Load() {
+    // Runs the loading routine to its end.
+    void Load() {
         data->StartRoutine(data->LoadData());
+        RunUntilLoaded();
+    }
+    void RunUntilLoaded() {
         int frames = 0;
         while (!data->IsDataLoaded && frames < 5000) {
             Engine::Frame(1.f / 60);
             if (++frames > 20) usleep(200);  // let the reader thread catch up on a busy machine
         }
-        return frames;
     }
     // A copy of the shipped data to break.
     fs::path CopyShippedData() {
@@ -65,7 +67,7 @@ TEST_F(DataTest, TheShippedAssetsLoadOneAFrameWithNothingToReport) {
     data->StartRoutine(data->LoadData());
     for (int i = 0; i < 8; ++i) Engine::Frame(1.f / 60);
     EXPECT_FALSE(data->IsDataLoaded);
-    EXPECT_GE(Load(), 1);
+    RunUntilLoaded();
     ASSERT_TRUE(data->IsDataLoaded);
     EXPECT_EQ(Log::Count(LogLevel::Warning) + Log::Count(LogLevel::Error), 0) << Log::History();
 
