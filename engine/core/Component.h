@@ -2,13 +2,12 @@
 #include <functional>
 
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 
 class Node;
 class Collider;
-class Routine;
-class RoutineHandle;
 struct PointerEvent;
 
 // Behaviour attached to a node. Hooks run in this order over a component's life: Awake (created, once

@@ -1,0 +1,1 @@
+#include "game/home/CharacterManager.h"

@@ -1,0 +1,22 @@
+#include "game/services/HandleAnalytics.h"
+
+void HandleAnalytics::Initialize() {
+    if (initialised_) return;
+    initialised_ = true;
+    engine::Log::Info("Analytics started");
+}
+
+void HandleAnalytics::LogEventWithString(const std::string& eventName) {
+    engine::Log::Info("analytics event {}", eventName);
+}
+
+void HandleAnalytics::LogEventWithParameterString(const std::string& eventName, const std::string& paramKey,
+                                                  const std::string& paramValue) {
+    engine::Log::Info("analytics event {} {}={}", eventName, paramKey, paramValue);
+}
+
+#include "engine/templates/TypeRegistry.h"
+
+PAWCARE_COMPONENT(HandleAnalytics, "HandleAnalytics") {
+    f.Field("dontDestroyOnLoad", &HandleAnalytics::dontDestroyOnLoad);
+}
