@@ -7,8 +7,12 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
@@ -337,12 +341,71 @@ void Append(State& s) {
     }
 }
 
+// Syncs the store file off the main thread: a sync can take milliseconds on a phone's flash, more than
+// a frame can spare. It works on its own duplicate of the descriptor, so the store may close or replace
+// its file meanwhile.
+class BackgroundSync {
+public:
+    ~BackgroundSync() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        if (pending_ >= 0) ::close(pending_);
+    }
+    void Request(int fd) {
+        int copy = ::dup(fd);
+        if (copy < 0) {
+            ::fdatasync(fd);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            if (pending_ >= 0) ::close(pending_);  // one sync covers every change so far
+            pending_ = copy;
+        }
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        wake_.notify_one();
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || pending_ >= 0; });
+            if (pending_ < 0) return;  // stopping with nothing left to sync
+            int fd = std::exchange(pending_, -1);
+            lock.unlock();
+            ::fdatasync(fd);
+            ::close(fd);
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    int pending_ = -1;
+    bool stop_ = false;
+};
+
+BackgroundSync& Syncer() {
+    static BackgroundSync syncer;
+    return syncer;
+}
+
+void CompactIfLong(State& s) {
+    const int limit = static_cast<int>(s.values.size()) + s.slack * (1 + s.compactionFailures);
+    if (s.needsCompaction || s.records > limit) Compact(s);
+}
+
 void EndOfFrame() {
     State& s = S();
     if (!s.loaded) return;
-    const int limit = static_cast<int>(s.values.size()) + s.slack * (1 + s.compactionFailures);
-    if (s.needsCompaction || s.records > limit) Compact(s);
-    if (s.unsynced && s.fd >= 0) ::fdatasync(s.fd);
+    CompactIfLong(s);
+    if (s.unsynced && s.fd >= 0) Syncer().Request(s.fd);
     s.unsynced = false;
 }
 
@@ -408,7 +471,9 @@ void Prefs::DeleteAll() {
 void Prefs::Flush() {
     State& s = S();
     if (!s.loaded) return;
-    EndOfFrame();
+    CompactIfLong(s);
+    if (s.unsynced && s.fd >= 0) ::fdatasync(s.fd);
+    s.unsynced = false;
 }
 
 void Prefs::Close() {

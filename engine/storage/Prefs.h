@@ -8,8 +8,9 @@ namespace engine {
 // The preferences store: string keys to integers or strings, kept in the data folder (Storage).
 //
 // Every change is appended at once to the store file as one checksummed record, so a killed process
-// loses nothing it had set; the file is synced at the end of each frame with changes, and when the app
-// quits or goes to the background, so a power cut loses at most that frame. At each load, and when the
+// loses nothing it had set. The end of each frame with changes asks a background thread to sync the file
+// to disk (a power cut loses at most about that frame); quitting, going to the background and Flush sync
+// before they return. At each load, and when the
 // record log grows long, the store is compacted: a fresh file is written and synced, the old one is kept
 // as the previous copy, and the fresh one is renamed into place. Loading falls back to the previous copy
 // when the current file is damaged; when both are, they are set aside and the store starts empty.
@@ -29,7 +30,7 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    // Makes every change so far durable on disk (also run by the engine at the end of each frame).
+    // Makes every change so far durable on disk before returning.
     static void Flush();
     // Flushes and forgets the loaded store; the next use loads it again from the data folder.
     static void Close();

@@ -74,7 +74,7 @@ const std::string& Storage::DataFolder() {
             SDL_free(pref);
         } else {
             Log::Error("No per-app data folder ({}); saving in the working folder", SDL_GetError());
-            f.dataFolder = ".";
+            f.dataFolder.assign(1, '.');  // assign() sidesteps a false -Wrestrict of GCC 12 at -O3
         }
     }
     return f.dataFolder;
@@ -96,7 +96,7 @@ bool Storage::IsSafeFileName(std::string_view name) {
 
 void Storage::SyncFolderOf(const std::string& path) {
     std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) folder = ".";
+    if (folder.empty()) folder.assign(1, '.');
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
