@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/InputField.h"
 
 namespace engine {
 namespace {
@@ -21,10 +23,24 @@ struct AppState {
     ActionSlot<> quitting;
     std::map<SDL_FingerID, int> fingers;
     int nextFinger = 1;
+    bool hasSafeArea = false;
+    Rect safeArea;
 };
 AppState& A() {
     static AppState s;
     return s;
+}
+
+// Mouse positions come in window points; the screen is in pixels (they differ on high-density
+// displays).
+Vec2 MousePoint(int x, int y) {
+    AppState& a = A();
+    int ww = 0, wh = 0;
+    if (a.window) SDL_GetWindowSize(a.window, &ww, &wh);
+    Vec2 out = Application::ScreenSize();
+    float sx = ww > 0 ? out.x / static_cast<float>(ww) : 1;
+    float sy = wh > 0 ? out.y / static_cast<float>(wh) : 1;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 
 void PumpEvents() {
@@ -37,8 +53,10 @@ void PumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    a.width = e.window.data1;
-                    a.height = e.window.data2;
+                    Renderer::SyncWindowSize();
+                    Vec2 size = Application::ScreenSize();
+                    a.width = static_cast<int>(size.x);
+                    a.height = static_cast<int>(size.y);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     a.focus.Invoke(false);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -53,20 +71,21 @@ void PumpEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Input::FingerDown(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                    Input::FingerDown(0, MousePoint(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                    Input::FingerMove(0, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                    Input::FingerMove(0, MousePoint(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Input::FingerUp(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                    Input::FingerUp(0, MousePoint(e.button.x, e.button.y));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                Vec2 p{e.tfinger.x * static_cast<float>(a.width), e.tfinger.y * static_cast<float>(a.height)};
+                Vec2 screen = Application::ScreenSize();
+                Vec2 p{e.tfinger.x * screen.x, e.tfinger.y * screen.y};
                 if (e.type == SDL_FINGERDOWN) {
                     int id = a.nextFinger++;
                     a.fingers[e.tfinger.fingerId] = id;
@@ -81,6 +100,15 @@ void PumpEvents() {
                 }
                 break;
             }
+            case SDL_TEXTINPUT:
+                InputField::TypeText(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_BACKSPACE)
+                    InputField::Backspace();
+                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    InputField::Submit();
+                break;
             default:
                 break;
         }
@@ -92,8 +120,8 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
                      const std::function<void()>& frame) {
     AppState& a = A();
     a.headless = config.headless;
-    a.width = config.width;
-    a.height = config.height;
+    a.width = a.headless ? config.headlessWidth : config.width;
+    a.height = a.headless ? config.headlessHeight : config.height;
     a.exitCode = 0;
     a.running = true;
 
@@ -115,6 +143,20 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
             return 1;
         }
         SDL_SetWindowMinimumSize(a.window, 480, 270);
+        // Text input (and the on-screen keyboard) only while a field has focus.
+        SDL_StopTextInput();
+        if (!Renderer::InitWindow(a.window, config.vsync)) {
+            SDL_DestroyWindow(a.window);
+            a.window = nullptr;
+            SDL_Quit();
+            return 1;
+        }
+        Vec2 size = Renderer::OutputSize();
+        a.width = static_cast<int>(size.x);
+        a.height = static_cast<int>(size.y);
+    } else if (!Renderer::InitHeadless(a.width, a.height)) {
+        // Play goes on without pictures; the error is in the log.
+        Log::Error("Headless run without a renderer: no frames will be drawn");
     }
 
     if (start) start();
@@ -147,6 +189,7 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
     }
     a.quitting.Invoke();
     a.running = false;
+    Renderer::Shutdown();
     if (a.window) SDL_DestroyWindow(a.window);
     a.window = nullptr;
     SDL_Quit();
@@ -165,11 +208,26 @@ bool Application::Headless() {
     return A().headless;
 }
 Vec2 Application::ScreenSize() {
+    if (Renderer::IsReady()) return Renderer::OutputSize();
     return {static_cast<float>(A().width), static_cast<float>(A().height)};
 }
 void Application::SetScreenSize(int width, int height) {
     A().width = width;
     A().height = height;
+    Renderer::ResizeHeadless(width, height);
+}
+Rect Application::SafeArea() {
+    const AppState& a = A();
+    Vec2 size = ScreenSize();
+    if (!a.hasSafeArea) return {0, 0, size.x, size.y};
+    return Rect::Intersect(a.safeArea, {0, 0, size.x, size.y});
+}
+void Application::SetSafeArea(const Rect& pixels) {
+    A().hasSafeArea = true;
+    A().safeArea = pixels;
+}
+void Application::ClearSafeArea() {
+    A().hasSafeArea = false;
 }
 SDL_Window* Application::Window() {
     return A().window;

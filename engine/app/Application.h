@@ -5,6 +5,7 @@
 
 #include "engine/core/ActionSlot.h"
 #include "engine/core/Math.h"
+#include "engine/render/Rect.h"
 
 struct SDL_Window;
 
@@ -12,8 +13,11 @@ namespace engine {
 
 struct AppConfig {
     bool headless = false;
-    int width = 1280;  // window size in pixels (landscape); headless frames use the same size
+    int width = 1280;  // window size (landscape)
     int height = 720;
+    int headlessWidth = 1920;  // the off-screen frame when headless
+    int headlessHeight = 1080;
+    bool vsync = true;
     double seconds = -1;  // stop after this much simulated time (negative: never)
     int64_t frames = -1;  // stop after this many frames (negative: never)
     std::string title = "Paw Care";
@@ -21,7 +25,8 @@ struct AppConfig {
 
 // The app loop: a resizable landscape window through SDL2 (the mouse acts as finger 0, real touch
 // events where the device has them) or headless (no window, fixed 1/60 s frames as fast as the CPU
-// allows).
+// allows). Either way it creates the renderer (on the window, or SDL's software renderer into an
+// off-screen frame) and each frame ends with the Render phase, which draws and presents.
 class Application {
 public:
     // Opens the window (or not, headless), calls `start`, then runs frames until Quit, the window
@@ -31,12 +36,19 @@ public:
     static void Quit(int exitCode = 0);
     static bool IsRunning();
     static bool Headless();
+    // The screen in pixels (the renderer's output when there is one).
     static Vec2 ScreenSize();
     static void SetScreenSize(int width, int height);  // headless resize, tests
+    // The part of the screen clear of notches and rounded corners, in screen pixels (top left
+    // origin). SDL 2.26 cannot tell it, so it is the whole screen unless the platform layer sets it.
+    static Rect SafeArea();
+    static void SetSafeArea(const Rect& pixels);
+    static void ClearSafeArea();
     static SDL_Window* Window();
 
     // Raised with false when the app goes to the background and true when it comes back.
     static ActionSlot<bool>& FocusChanged();
+    // Raised when the loop ends, while the renderer is still up (a last screenshot can be saved).
     static ActionSlot<>& Quitting();
 };
 

@@ -1,0 +1,226 @@
+#include "engine/assets/Assets.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+std::string DefaultRoot() {
+    // No base path on Android: assets there are read relative to the package.
+    std::string root = "assets";
+    if (char* base = SDL_GetBasePath()) {
+        root = std::string(base) + "assets";
+        SDL_free(base);
+    }
+    return root;
+}
+
+std::string& RootRef() {
+    static std::string root = DefaultRoot();
+    return root;
+}
+
+std::string Join(std::string_view path) {
+    const std::string& root = RootRef();
+    if (root.empty() || (!path.empty() && path.front() == '/')) return std::string(path);
+    std::string full = root;
+    if (full.back() != '/') full += '/';
+    full += path;
+    return full;
+}
+
+bool FileExists(const std::string& full) {
+    // SDL_RWFromFile also reaches into the Android package, where stat cannot.
+    SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
+    if (!rw) return false;
+    SDL_RWclose(rw);
+    return true;
+}
+
+bool HasExtension(std::string_view path, std::string_view ext) {
+    return path.size() > ext.size() && path.substr(path.size() - ext.size()) == ext;
+}
+
+// One background reader. Results wait in `done` until the frame hook hands them to the main thread.
+struct AsyncLoader {
+    struct Job {
+        uint64_t id;
+        std::string path;
+        Assets::TextCallback callback;
+        uint64_t requestTick;
+        std::string fullPath;
+        std::optional<std::string> text;
+        uint64_t generation = 0;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> queue;
+    std::vector<Job> done;
+    std::thread worker;
+    bool stop = false;
+    int hook = 0;
+    uint64_t tick = 0;  // frames seen by the delivery hook
+    int pending = 0;
+    uint64_t generation = 0;  // bumped by DropPending; older jobs are forgotten
+
+    ~AsyncLoader() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+
+    void Start() {
+        if (worker.joinable()) return;
+        worker = std::thread([this] { Run(); });
+        hook = Engine::AddHook(FramePhase::Input, [this] { Deliver(); });
+    }
+
+    void Run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stop || !queue.empty(); });
+                if (stop) return;
+                job = std::move(queue.front());
+                queue.pop_front();
+            }
+            if (!job.fullPath.empty()) job.text = Assets::ReadFile(job.fullPath);
+            std::lock_guard lock(mutex);
+            done.push_back(std::move(job));
+        }
+    }
+
+    void Deliver() {
+        tick++;
+        std::vector<Job> ready;
+        {
+            std::lock_guard lock(mutex);
+            std::erase_if(done, [this](const Job& j) { return j.generation != generation; });
+            for (auto it = done.begin(); it != done.end();) {
+                if (it->requestTick < tick) {
+                    ready.push_back(std::move(*it));
+                    it = done.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        // Callbacks run in request order, outside the lock: they may ask for more.
+        std::sort(ready.begin(), ready.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
+        for (auto& job : ready) {
+            pending--;
+            if (!job.text)
+                Log::Error("Asset '{}' could not be read (looked under '{}')", job.path, RootRef());
+            if (job.callback) job.callback(std::move(job.text));
+        }
+    }
+};
+
+AsyncLoader& Loader() {
+    static AsyncLoader loader;
+    return loader;
+}
+
+uint64_t g_nextJob = 1;
+
+}  // namespace
+
+void Assets::SetRoot(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    RootRef() = std::move(path);
+}
+
+const std::string& Assets::Root() {
+    return RootRef();
+}
+
+std::string Assets::Resolve(std::string_view path, std::initializer_list<std::string_view> extensions) {
+    for (std::string_view ext : extensions) {
+        if (HasExtension(path, ext)) {
+            std::string full = Join(path);
+            return FileExists(full) ? full : std::string();
+        }
+    }
+    for (std::string_view ext : extensions) {
+        std::string full = Join(path);
+        full += ext;
+        if (FileExists(full)) return full;
+    }
+    return {};
+}
+
+bool Assets::Exists(std::string_view path, std::initializer_list<std::string_view> extensions) {
+    return !Resolve(path, extensions).empty();
+}
+
+std::optional<std::string> Assets::ReadFile(const std::string& fullPath) {
+    SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
+    if (!rw) return std::nullopt;
+    std::string text;
+    Sint64 size = SDL_RWsize(rw);
+    if (size > 0) text.reserve(static_cast<size_t>(size));
+    char buffer[16384];
+    for (;;) {
+        size_t n = SDL_RWread(rw, buffer, 1, sizeof buffer);
+        if (n == 0) break;
+        text.append(buffer, n);
+    }
+    SDL_RWclose(rw);
+    return text;
+}
+
+std::optional<std::string> Assets::LoadText(std::string_view path) {
+    std::string full = Resolve(path, {".json", ".txt"});
+    std::optional<std::string> text;
+    if (!full.empty()) text = ReadFile(full);
+    if (!text) Log::Error("Asset '{}' could not be read (looked under '{}')", path, RootRef());
+    return text;
+}
+
+void Assets::LoadTextAsync(std::string path, TextCallback done) {
+    AsyncLoader& l = Loader();
+    l.Start();
+    // Resolving is a few opens; doing it here keeps the root read on the main thread only.
+    std::string full = Resolve(path, {".json", ".txt"});
+    std::lock_guard lock(l.mutex);
+    l.pending++;
+    AsyncLoader::Job job{g_nextJob++,     std::move(path), std::move(done), l.tick,
+                         std::move(full), std::nullopt,    l.generation};
+    if (job.fullPath.empty()) {
+        l.done.push_back(std::move(job));
+    } else {
+        l.queue.push_back(std::move(job));
+        l.wake.notify_one();
+    }
+}
+
+int Assets::PendingCount() {
+    return Loader().pending;
+}
+
+void Assets::DropPending() {
+    AsyncLoader& l = Loader();
+    std::lock_guard lock(l.mutex);
+    // A job the worker holds right now still lands in `done`; its old generation gets it dropped.
+    l.queue.clear();
+    l.done.clear();
+    l.pending = 0;
+    l.generation++;
+}
+
+}  // namespace engine

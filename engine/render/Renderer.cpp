@@ -1,0 +1,467 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(Vertex, position) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(Vertex, color) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+
+struct Batch {
+    SDL_Texture* texture;
+    int clip;  // index into clipRects, -1 for none
+    int vertexStart, vertexCount;
+    int indexStart, indexCount;  // indices are relative to vertexStart
+};
+
+struct PassEntry {
+    int id;
+    Renderer::Pass pass;
+    int order;
+    std::function<void()> fn;
+};
+
+struct State {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;      // headless frame
+    SDL_Texture* frameTarget = nullptr;  // windowed frame, kept so screenshots can read it after present
+    bool headless = false;
+    uint64_t generation = 1;
+    int width = 0, height = 0;
+    int maxTexture = 4096;
+    int hook = 0;
+    int64_t frame = 0;
+    bool inFrame = false;
+
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<Batch> batches;
+    std::vector<SDL_Rect> clipRects;
+    std::vector<int> clipStack;
+    std::vector<Rect> clipStackRects;
+
+    std::vector<PassEntry> passes;
+    int nextPass = 1;
+    ActionSlot<> shuttingDown;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f));
+}
+
+void ReadRendererInfo() {
+    State& s = S();
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(s.renderer, &info) == 0) {
+        int m = std::min(info.max_texture_width, info.max_texture_height);
+        s.maxTexture = m > 0 ? std::min(m, 8192) : 8192;
+    }
+}
+
+void MakeFrameTarget() {
+    State& s = S();
+    if (s.frameTarget) SDL_DestroyTexture(s.frameTarget);
+    s.frameTarget =
+        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+    if (!s.frameTarget) {
+        Log::Warning("No off-screen frame ({}); screenshots read the back buffer", SDL_GetError());
+        return;
+    }
+    SDL_SetRenderTarget(s.renderer, s.frameTarget);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_SetRenderTarget(s.renderer, nullptr);
+}
+
+void InstallHook() {
+    State& s = S();
+    if (!s.hook) s.hook = Engine::AddHook(FramePhase::Render, [] { Renderer::RenderFrame(); });
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    ReadRendererInfo();
+}
+
+void ResetQueues() {
+    State& s = S();
+    s.vertices.clear();
+    s.indices.clear();
+    s.batches.clear();
+    s.clipRects.clear();
+    s.clipStack.clear();
+    s.clipStackRects.clear();
+}
+
+void RunPasses(Renderer::Pass pass) {
+    // Copy: a pass may add or remove passes.
+    std::vector<PassEntry> list;
+    for (auto& p : S().passes)
+        if (p.pass == pass) list.push_back(p);
+    for (auto& p : list) p.fn();
+}
+
+void SetTarget(SDL_Texture* target) {
+    Renderer::Flush();
+    SDL_SetRenderTarget(S().renderer, target);
+    SDL_RenderSetClipRect(S().renderer, nullptr);
+}
+
+void Clear(const Color& c) {
+    SDL_Renderer* r = S().renderer;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    SDL_RenderClear(r);
+}
+
+struct SortEntry {
+    int layer;
+    int order;
+    float z;
+    uint64_t sequence;
+    Drawable* drawable;
+};
+
+void DrawWorld(Camera* cam) {
+    State& s = S();
+    Vec2 size = cam->PixelSize();
+    DrawContext ctx;
+    ctx.worldToScreen = cam->WorldToScreenMatrix();
+    ctx.pixelsPerUnit = cam->PixelsPerUnit();
+    ctx.viewport = {0, 0, size.x, size.y};
+    ctx.camera = cam;
+    std::vector<SortEntry> list;
+    for (Drawable* d : Drawable::All()) {
+        if (!d->IsActiveAndEnabled() || d->ClaimedInFrame(s.frame)) continue;
+        Node* n = d->GetNode();
+        if (!cam->DrawsLayer(n->Layer())) continue;
+        list.push_back({d->SortingLayerIndex(), d->orderInLayer, n->Position().z, d->Sequence(), d});
+    }
+    std::sort(list.begin(), list.end(), [](const SortEntry& a, const SortEntry& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;  // farther from the camera first
+        return a.sequence < b.sequence;
+    });
+    for (auto& e : list)
+        // Drawing one may disable another (rarely); check again.
+        if (e.drawable->IsActiveAndEnabled()) e.drawable->Draw(ctx);
+    Renderer::Flush();
+}
+
+bool CameraBefore(const Camera* a, const Camera* b) {
+    bool at = static_cast<bool>(a->targetTexture), bt = static_cast<bool>(b->targetTexture);
+    if (at != bt) return at;  // render textures first: the screen may show them
+    return a->depth < b->depth;
+}
+
+}  // namespace
+
+Color32 Color32::From(const Color& c, float alpha) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * alpha)};
+}
+
+Color32 FrameCapture::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+bool Renderer::InitWindow(SDL_Window* window, bool vsync) {
+    State& s = S();
+    if (s.renderer) Shutdown();
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    s.renderer = SDL_CreateRenderer(window, -1, flags | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(window, -1, flags);
+    // No GPU (a dummy video driver, a bare desktop): SDL's software renderer on the window surface.
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) {
+        Log::Error("No renderer for the window: {}", SDL_GetError());
+        return false;
+    }
+    s.window = window;
+    s.headless = false;
+    s.generation++;
+    SDL_GetRendererOutputSize(s.renderer, &s.width, &s.height);
+    MakeFrameTarget();
+    InstallHook();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s.renderer, &info);
+    Log::Info("Renderer '{}' {}x{}", info.name ? info.name : "?", s.width, s.height);
+    return true;
+}
+
+bool Renderer::InitHeadless(int width, int height) {
+    State& s = S();
+    if (s.renderer) Shutdown();
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    s.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s.surface) s.renderer = SDL_CreateSoftwareRenderer(s.surface);
+    if (!s.renderer) {
+        Log::Error("No off-screen renderer {}x{}: {}", width, height, SDL_GetError());
+        if (s.surface) SDL_FreeSurface(s.surface);
+        s.surface = nullptr;
+        return false;
+    }
+    s.headless = true;
+    s.width = width;
+    s.height = height;
+    s.generation++;
+    Clear({0, 0, 0, 1});
+    InstallHook();
+    return true;
+}
+
+void Renderer::Shutdown() {
+    State& s = S();
+    if (!s.renderer) return;
+    s.shuttingDown.Invoke();
+    ResetQueues();
+    if (s.hook) Engine::RemoveHook(s.hook);
+    s.hook = 0;
+    if (s.frameTarget) SDL_DestroyTexture(s.frameTarget);
+    s.frameTarget = nullptr;
+    SDL_DestroyRenderer(s.renderer);
+    s.renderer = nullptr;
+    if (s.surface) SDL_FreeSurface(s.surface);
+    s.surface = nullptr;
+    s.window = nullptr;
+    s.generation++;
+}
+
+bool Renderer::IsReady() {
+    return S().renderer != nullptr;
+}
+bool Renderer::IsHeadless() {
+    return S().headless;
+}
+SDL_Renderer* Renderer::Handle() {
+    return S().renderer;
+}
+uint64_t Renderer::Generation() {
+    return S().generation;
+}
+int64_t Renderer::FrameIndex() {
+    return S().frame;
+}
+int Renderer::MaxTextureSize() {
+    return S().maxTexture;
+}
+
+Vec2 Renderer::OutputSize() {
+    return {static_cast<float>(S().width), static_cast<float>(S().height)};
+}
+
+float Renderer::ReferenceScale() {
+    float h = static_cast<float>(S().height);
+    return h > 0 ? h / kReferenceHeight : 1;
+}
+
+void Renderer::ResizeHeadless(int width, int height) {
+    State& s = S();
+    if (!s.renderer || !s.headless || (width == s.width && height == s.height)) return;
+    // The software renderer is bound to its surface: a new size is a new renderer (textures come back
+    // on demand through the caches).
+    InitHeadless(width, height);
+}
+
+void Renderer::SyncWindowSize() {
+    State& s = S();
+    if (!s.renderer || s.headless) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+    if (w == s.width && h == s.height) return;
+    s.width = w;
+    s.height = h;
+    MakeFrameTarget();
+}
+
+void Renderer::RenderFrame() {
+    State& s = S();
+    if (!s.renderer || s.inFrame) return;
+    s.inFrame = true;
+    s.frame++;
+    ResetQueues();
+    SyncWindowSize();
+    RunPasses(Pass::Prepare);
+
+    std::vector<Camera*> cams;
+    for (Camera* c : Camera::All())
+        if (c->IsActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), CameraBefore);
+
+    SDL_Texture* screen = s.headless ? nullptr : s.frameTarget;
+    for (Camera* c : cams) {
+        if (!c->targetTexture) continue;
+        SDL_Texture* t = c->targetTexture->Handle();
+        if (!t) continue;
+        SetTarget(t);
+        if (c->clearBackground) Clear(c->backgroundColor);
+        DrawWorld(c);
+    }
+    SetTarget(screen);
+    Clear({0, 0, 0, 1});
+    for (Camera* c : cams) {
+        if (c->targetTexture) continue;
+        if (c->clearBackground) Clear(c->backgroundColor);
+        DrawWorld(c);
+    }
+    RunPasses(Pass::Overlay);
+    Flush();
+    if (!s.headless && s.frameTarget) {
+        SDL_SetRenderTarget(s.renderer, nullptr);
+        SDL_RenderSetClipRect(s.renderer, nullptr);
+        SDL_RenderCopy(s.renderer, s.frameTarget, nullptr, nullptr);
+    }
+    SDL_RenderPresent(s.renderer);
+    s.inFrame = false;
+}
+
+void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                             std::span<const int> indices) {
+    State& s = S();
+    if (!s.renderer || vertices.empty() || indices.size() < 3) return;
+    SDL_Texture* t = nullptr;
+    if (texture) {
+        t = texture->Handle();
+        if (!t) return;
+    }
+    int clip = s.clipStack.empty() ? -1 : s.clipStack.back();
+    if (clip >= 0 &&
+        (s.clipRects[static_cast<size_t>(clip)].w <= 0 || s.clipRects[static_cast<size_t>(clip)].h <= 0))
+        return;
+    int count = static_cast<int>(vertices.size());
+    for (int i : indices)
+        if (i < 0 || i >= count) {
+            Log::Error("DrawTriangles: index {} outside {} vertices", i, count);
+            return;
+        }
+    bool extend = !s.batches.empty() && s.batches.back().texture == t && s.batches.back().clip == clip;
+    if (!extend)
+        s.batches.push_back(
+            {t, clip, static_cast<int>(s.vertices.size()), 0, static_cast<int>(s.indices.size()), 0});
+    Batch& b = s.batches.back();
+    int base = b.vertexCount;
+    s.vertices.insert(s.vertices.end(), vertices.begin(), vertices.end());
+    for (int i : indices) s.indices.push_back(base + i);
+    b.vertexCount += count;
+    b.indexCount += static_cast<int>(indices.size());
+}
+
+void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color32 color) {
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i], color, uvs[i]};
+    // Two triangles in the order SDL's software renderer recognises as a rectangle copy.
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    DrawTriangles(texture, v, kIndices);
+}
+
+void Renderer::PushClip(const Rect& pixels) {
+    State& s = S();
+    Rect r = s.clipStackRects.empty() ? pixels : Rect::Intersect(s.clipStackRects.back(), pixels);
+    s.clipStackRects.push_back(r);
+    int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    int x1 = static_cast<int>(std::ceil(r.x + r.width)), y1 = static_cast<int>(std::ceil(r.y + r.height));
+    s.clipRects.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    s.clipStack.push_back(static_cast<int>(s.clipRects.size()) - 1);
+}
+
+void Renderer::PopClip() {
+    State& s = S();
+    if (s.clipStack.empty()) return;
+    s.clipStack.pop_back();
+    s.clipStackRects.pop_back();
+}
+
+void Renderer::Flush() {
+    State& s = S();
+    if (!s.renderer) return;
+    int applied = -2;
+    for (const Batch& b : s.batches) {
+        if (b.clip != applied) {
+            SDL_RenderSetClipRect(s.renderer,
+                                  b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr);
+            applied = b.clip;
+        }
+        SDL_RenderGeometry(
+            s.renderer, b.texture,
+            reinterpret_cast<const SDL_Vertex*>(&s.vertices[static_cast<size_t>(b.vertexStart)]),
+            b.vertexCount, &s.indices[static_cast<size_t>(b.indexStart)], b.indexCount);
+    }
+    if (applied != -2 && applied != -1) SDL_RenderSetClipRect(s.renderer, nullptr);
+    s.vertices.clear();
+    s.indices.clear();
+    s.batches.clear();
+}
+
+int Renderer::AddPass(Pass pass, int order, std::function<void()> fn) {
+    State& s = S();
+    int id = s.nextPass++;
+    s.passes.push_back({id, pass, order, std::move(fn)});
+    std::stable_sort(s.passes.begin(), s.passes.end(),
+                     [](const PassEntry& a, const PassEntry& b) { return a.order < b.order; });
+    return id;
+}
+
+void Renderer::RemovePass(int id) {
+    std::erase_if(S().passes, [id](const PassEntry& p) { return p.id == id; });
+}
+
+FrameCapture Renderer::CaptureFrame() {
+    State& s = S();
+    FrameCapture cap;
+    if (!s.renderer) return cap;
+    Flush();
+    SDL_Texture* previous = SDL_GetRenderTarget(s.renderer);
+    SDL_SetRenderTarget(s.renderer, s.headless ? nullptr : s.frameTarget);
+    cap.width = s.width;
+    cap.height = s.height;
+    cap.rgba.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
+    if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, cap.rgba.data(), s.width * 4) !=
+        0) {
+        Log::Error("Reading the frame failed: {}", SDL_GetError());
+        cap = {};
+    }
+    SDL_SetRenderTarget(s.renderer, previous);
+    return cap;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    FrameCapture cap = CaptureFrame();
+    if (cap.Empty()) {
+        Log::Error("Screenshot '{}': no frame to save", path);
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(cap.rgba.data(), cap.width, cap.height, 32,
+                                                              cap.width * 4, SDL_PIXELFORMAT_RGBA32);
+    bool ok = surface && IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) Log::Error("Screenshot '{}' could not be written: {}", path, SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return ok;
+}
+
+ActionSlot<>& Renderer::ShuttingDown() {
+    return S().shuttingDown;
+}
+
+}  // namespace engine

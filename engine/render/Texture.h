@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine {
+
+// A texture on the current renderer. It outlives the renderer safely: once the renderer is shut down
+// (or recreated) Handle() reads null and the texture draws nothing.
+class Texture {
+public:
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Uploads a surface (the surface stays the caller's). Null without a renderer.
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
+    // A texture cameras can render into.
+    static std::shared_ptr<Texture> CreateRenderTarget(int width, int height);
+
+    SDL_Texture* Handle() const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool IsRenderTarget() const { return target_; }
+
+private:
+    Texture(SDL_Texture* t, int w, int h, bool target);
+    SDL_Texture* texture_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool target_ = false;
+    uint64_t generation_ = 0;
+};
+
+}  // namespace engine

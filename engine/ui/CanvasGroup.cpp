@@ -1,0 +1,14 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+bool CanvasGroup::AllowsInteraction(const Node* node) {
+    for (const Node* n = node; n; n = n->Parent())
+        if (auto* g = n->GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled() && !g->interactable)
+            return false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/Node.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+RectTransform* Graphic::GetRectTransform() {
+    return GetNode()->GetComponent<RectTransform>();
+}
+
+bool Graphic::HitTest(Vec2 world) {
+    RectTransform* rt = GetRectTransform();
+    return rt && rt->ContainsWorldPoint(world);
+}
+
+}  // namespace engine
