@@ -70,6 +70,25 @@ TEST_F(DataTest, TheShippedAssetsLoadOneAFrameWithNothingToReport) {
     RunUntilLoaded();
     ASSERT_TRUE(data->IsDataLoaded);
     EXPECT_EQ(Log::Count(LogLevel::Warning) + Log::Count(LogLevel::Error), 0) << Log::History();
+    // The shipped content; adding records changes these figures and nothing else.
+    const std::pair<const char*, size_t> counts[] = {
+        {"PillAndBacteriaList", data->pillAndBacteriaData.PillAndBacteriaList.size()},
+        {"ServiceList", data->serviceData.ServiceList.size()},
+        {"EmojiList", data->serviceData.EmojiList.size()},
+        {"FurnitureList", data->serviceData.FurnitureList.size()},
+        {"listFurniture", data->furnitureData.listFurniture.size()},
+        {"listPet", data->petData.listPet.size()},
+        {"PadList", data->padData.PadList.size()},
+        {"listAudioBGM", data->audioData.listAudioBGM.size()},
+        {"listAudioSFX", data->audioData.listAudioSFX.size()},
+        {"listMap", data->driveData.listMap.size()},
+        {"listDecor", data->driveData.listDecor.size()},
+        {"listSpeakContent", data->speakData.listSpeakContent.size()},
+        {"listEmoji", data->speakData.listEmoji.size()},
+    };
+    const size_t expected[] = {4, 8, 8, 5, 7, 6, 7, 3, 48, 3, 3, 16, 8};
+    for (size_t i = 0; i < std::size(counts); ++i)
+        EXPECT_EQ(counts[i].second, expected[i]) << counts[i].first;
 
     // A second run replaces every field again.
     data->petData.listPet.clear();
