@@ -10,8 +10,9 @@
 #include "engine/harness/StatePicture.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "platform/Reachability.h"
 
 namespace pawcare {
@@ -35,15 +36,6 @@ Node* Search(Node* n, std::string_view path, bool hasSlash, bool activeOnly) {
     for (auto& c : n->Children())
         if (Node* f = Search(c.get(), path, hasSlash, activeOnly)) return f;
     return nullptr;
-}
-
-// Input pixels per renderer pixel: they differ on high-density windows.
-Vec2 RenderToInputScale() {
-    if (!engine::Renderer::IsReady()) return {1, 1};
-    Vec2 out = engine::Renderer::OutputSize();
-    Vec2 in = engine::Application::ScreenSize();
-    if (out.x <= 0 || out.y <= 0) return {1, 1};
-    return {in.x / out.x, in.y / out.y};
 }
 
 std::string Show(const Json& j) {
@@ -120,17 +112,21 @@ Node* FindTargetNode(std::string_view path, bool activeOnly) {
 
 std::optional<Vec2> ScreenPositionOf(Node* node) {
     if (!node) return std::nullopt;
+    // A UI node: the centre of its rectangle, through its canvas.
+    if (auto* rt = node->GetComponent<engine::RectTransform>()) {
+        if (auto* canvas = node->GetComponentInParent<engine::Canvas>()) {
+            engine::Canvas::ForceUpdateCanvases();
+            Vec2 world = node->TransformPoint(rt->LocalRect().Center());
+            return canvas->WorldToScreen(world);
+        }
+    }
     engine::Camera* cam = engine::Camera::Main();
     if (!cam) return std::nullopt;
-    Vec2 p = cam->WorldToScreen(node->Position().xy());
-    Vec2 s = RenderToInputScale();
-    return Vec2{p.x * s.x, p.y * s.y};
+    return cam->WorldToScreen(node->Position().xy());
 }
 
 Vec2 ReferenceToScreen(Vec2 r) {
-    Vec2 size = engine::Application::ScreenSize();
-    return {r.x * size.x / engine::Renderer::kReferenceWidth,
-            r.y * size.y / engine::Renderer::kReferenceHeight};
+    return engine::Canvas::ReferenceToScreen(r);
 }
 
 ConditionResult EvaluateCondition(const Condition& c) {

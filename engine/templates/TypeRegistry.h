@@ -275,6 +275,21 @@ struct FieldCodec<std::vector<V>> {
     }
 };
 
+class Sprite;
+class AudioClip;
+
+// Art and sounds by asset path ("Sprites/UI/paw", "Audio/SFX/sfx_03"); null (or "") for none.
+template <>
+struct FieldCodec<std::shared_ptr<Sprite>> {
+    static bool Read(const Json& j, std::shared_ptr<Sprite>& v, FieldContext& ctx);
+    static Json Write(const std::shared_ptr<Sprite>& v, const WriteContext&);
+};
+template <>
+struct FieldCodec<std::shared_ptr<AudioClip>> {
+    static bool Read(const Json& j, std::shared_ptr<AudioClip>& v, FieldContext& ctx);
+    static Json Write(const std::shared_ptr<AudioClip>& v, const WriteContext&);
+};
+
 // One settable field of a registered type.
 struct FieldInfo {
     std::string name;
