@@ -227,6 +227,7 @@ void Fire(Record& r, TweenEvent e) {
 
 void Goto(Record& r, double to, bool silent, Record& root);
 void JumpTo(Record& r, Place p, Record& root);
+void JumpToStart(Record& r, Record& root);
 
 void EnsureCaptured(Record& r) {
     if (r.value && !r.value->captured) {
@@ -235,11 +236,11 @@ void EnsureCaptured(Record& r) {
     }
 }
 
-// A yoyo loop plays the same eased motion backwards.
+// A yoyo loop plays the same eased motion backwards. A tween with no length shows its end once complete.
 void ApplyTweener(Record& r, Place p) {
     if (!r.value) return;
     double len = LoopLength(r);
-    float u = len > 0 ? static_cast<float>(p.local / len) : 1.f;
+    float u = len > 0 ? static_cast<float>(p.local / len) : (r.complete ? 1.f : 0.f);
     bool back = r.loopType == LoopType::Yoyo && (p.loop & 1);
     r.value->Apply(EaseOf(r, back ? 1.f - u : u), r.loopType == LoopType::Incremental ? p.loop : 0);
 }
@@ -302,6 +303,11 @@ void AdvanceChildren(Record& s, double tau, bool forward, bool silent, Record& r
         double total = TotalLength(c);
         double local = tau - it.at - c.delay;
         if (!c.started && (!forward || local < 0)) continue;
+        // Played back to before a child with no length: its playhead can't move, but it is undone.
+        if (local < 0 && total <= 0) {
+            if (c.complete) JumpToStart(c, root);
+            continue;
+        }
         local = std::clamp(local, 0.0, total);
         // Unchanged children are left alone, or a finished one would overwrite a later one on the same
         // property. A rewound child with no length is due again although its playhead didn't move.
@@ -368,10 +374,7 @@ void RewindChildren(Record& s, Record& root) {
     const std::vector<SequenceItem>& items = s.seq->items;
     for (size_t k = items.size(); k-- > 0;) {
         Record& c = Rec(items[k].slot);
-        if (!c.started) continue;
-        JumpTo(c, {0, 0}, root);
-        c.complete = false;
-        c.passFresh = true;
+        if (c.started) JumpToStart(c, root);
     }
 }
 
@@ -417,6 +420,21 @@ void JumpTo(Record& r, Place p, Record& root) {
     r.started = true;
     SetPlayhead(r, p);
     ApplyTweener(r, p);
+}
+
+// At the start and not complete: for something with no length, both its start and end sit at 0.
+void JumpToStart(Record& r, Record& root) {
+    r.started = true;
+    r.elapsed = 0;
+    r.complete = false;
+    if (r.isSequence) {
+        SortSequence(r);
+        RewindChildren(r, root);
+        r.passFresh = true;
+        return;
+    }
+    EnsureCaptured(r);
+    ApplyTweener(r, {0, 0});
 }
 
 void GotoSequence(Record& s, double to, bool silent, Record& root) {
@@ -541,7 +559,7 @@ void CompleteNow(Record& r) {
 void RestartNow(Record& r, bool play) {
     if (r.started) {
         r.busy++;
-        JumpTo(r, {0, 0}, r);
+        JumpToStart(r, r);
         r.busy--;
     }
     r.elapsed = 0;

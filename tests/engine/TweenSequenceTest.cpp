@@ -116,6 +116,35 @@ TEST_F(TweenSequenceTest, LoopingSequencesReplayTheirCallbacksEveryPass) {
     }
 }
 
+TEST_F(TweenSequenceTest, ZeroLengthChildrenReplayEveryPass) {
+    Node* n = Node::Create("N");
+    int inner = 0, snaps = 0;
+    std::vector<float> passStartY;
+    DOTween::Sequence()
+        .Append(DOLocalMoveX(n, 4, 1))
+        .Append(DOTween::Sequence().AppendCallback([&] { inner++; }))
+        .Append(DOLocalMoveY(n, 3, 0).OnComplete([&] { snaps++; }))
+        .InsertCallback(0, [&] { passStartY.push_back(n->LocalPosition().y); })
+        .SetLoops(3);
+    Run(4, 0.25f);
+    EXPECT_EQ(inner, 3);
+    EXPECT_EQ(snaps, 3);
+    EXPECT_EQ(passStartY, (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(n->LocalPosition(), (Vec3{4, 3, 0}));
+
+    // Played backwards, the snap is undone when the playhead passes back over it.
+    Node* m = Node::Create("M");
+    DOTween::Sequence()
+        .Append(DOLocalMoveX(m, 4, 1))
+        .Append(DOLocalMoveY(m, 3, 0))
+        .AppendInterval(1)
+        .SetLoops(2, LoopType::Yoyo);
+    Run(2.5f, 0.25f);
+    EXPECT_EQ(m->LocalPosition(), (Vec3{4, 3, 0}));
+    Run(0.75f, 0.25f);
+    EXPECT_EQ(m->LocalPosition(), (Vec3{3, 0, 0}));
+}
+
 TEST_F(TweenSequenceTest, ACallbackMayKillItsOwnSequence) {
     Node* n = Node::Create("N");
     int later = 0, kills = 0;
@@ -231,6 +260,17 @@ TEST_F(TweenSequenceTest, CompleteLeavesTheStateOfTheLastPass) {
     EXPECT_EQ(a->LocalPosition().x, 10);  // the later tween on the same property wins
     EXPECT_EQ(b->LocalPosition().x, 0);   // two yoyo passes end back at the start
     EXPECT_FALSE(once.IsActive());
+
+    // Each new pass of a looping sequence starts from the earliest child's start value.
+    Node* l = Node::Create("L");
+    std::vector<float> passStarts;
+    DOTween::Sequence()
+        .Append(DOLocalMoveX(l, 5, 1))
+        .Append(DOLocalMoveX(l, 10, 1))
+        .InsertCallback(0, [&] { passStarts.push_back(l->LocalPosition().x); })
+        .SetLoops(3);
+    Run(6, 0.5f);
+    EXPECT_EQ(passStarts, (std::vector<float>{0, 0, 0}));
 
     // Restarting a kept sequence rewinds every child, the earliest start value last.
     Node* c = Node::Create("C");

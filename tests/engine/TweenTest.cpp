@@ -108,11 +108,14 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrement) {
         .OnComplete([&] { completes++; });
     Tween y = DOLocalMoveX(yoyo, 10, 1).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
     DOLocalMoveX(incremental, 10, 1).SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental);
+    Node* eased = Node::Create("Eased");
+    DOLocalMoveX(eased, 10, 1).SetEase(Ease::OutQuad).SetLoops(2, LoopType::Yoyo);
 
     Play(1.5f);
     EXPECT_NEAR(restart->LocalPosition().x, 5, 1e-3f);  // second loop, from the start again
     EXPECT_NEAR(yoyo->LocalPosition().x, 5, 1e-3f);     // on the way back
     EXPECT_NEAR(incremental->LocalPosition().x, 15, 1e-3f);
+    EXPECT_NEAR(eased->LocalPosition().x, 7.5f, 1e-3f);  // the eased motion, played backwards
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(y.CompletedLoops(), 1);
     EXPECT_FLOAT_EQ(y.Duration(), 2.f);
