@@ -17,6 +17,11 @@ enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, Until, Child };
 //
 // Write routines as member or free functions taking their arguments by value; a capturing lambda
 // coroutine would outlive its captures.
+//
+// GCC 12 destroys temporaries inside a co_await expression twice. A WaitUntil whose predicate
+// captures anything with a destructor (a shared_ptr, a Ref, a string) must be a named local:
+//     WaitUntil loaded{[op] { return op->isDone; }};
+//     co_await loaded;
 class Routine {
 public:
     struct promise_type {

@@ -93,3 +93,9 @@ std::optional<std::string> DynamicDataManager::LoadPetData(const std::string& ke
     }
     return std::nullopt;
 }
+
+#include "engine/templates/TypeRegistry.h"
+
+PAWCARE_COMPONENT(DynamicDataManager, "DynamicDataManager") {
+    f.Field("needDontDestroy", &DynamicDataManager::needDontDestroy);
+}

@@ -485,3 +485,9 @@ std::vector<std::string> StaticDataManager::FurnitureIds() const {
     for (auto& f : furnitureData.listFurniture) ids.push_back(f.id);
     return ids;
 }
+
+#include "engine/templates/TypeRegistry.h"
+
+PAWCARE_COMPONENT(StaticDataManager, "StaticDataManager") {
+    f.Field("needDontDestroy", &StaticDataManager::needDontDestroy);
+}

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/harness/StatePicture.h"
 #include "engine/templates/Templates.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/UIManager.h"
@@ -42,6 +43,30 @@ void CanvasManager::Awake() {
     } else {
         ins_ = this;
     }
+    if (ins_.Get() != this) return;
+    // What a player sees: the screens showing on each layer, and the kept ones with their visibility.
+    engine::StatePicture::AddSection(
+        "screens",
+        [this] {
+            nlohmann::json layers = nlohmann::json::object();
+            for (size_t i = 0; i < OpenedUI.size(); ++i) {
+                nlohmann::json names = nlohmann::json::array();
+                for (auto& ref : OpenedUI[i])
+                    if (ref && ref->GetNode()->ActiveInHierarchy()) names.push_back(ref->UIID);
+                layers[kLayerNames[i]] = names;
+            }
+            return layers;
+        },
+        this);
+    engine::StatePicture::AddSection(
+        "loadedScreens",
+        [this] {
+            nlohmann::json kept = nlohmann::json::object();
+            for (auto& [name, ref] : LoadedUI)
+                if (ref) kept[name] = {{"active", ref->GetNode()->ActiveInHierarchy()}};
+            return kept;
+        },
+        this);
 }
 
 void CanvasManager::OnDestroy() {

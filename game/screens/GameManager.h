@@ -32,4 +32,7 @@ public:
     void Start() override;
     // Static data, then the save, then the room's contents; run once, owned by the loading screen.
     engine::Routine WaitLoadData();
+
+protected:
+    void OnCreated() override;
 };

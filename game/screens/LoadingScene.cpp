@@ -46,7 +46,8 @@ Routine LoadingScene::WaitLoading() {
     auto home = SceneManager::LoadSceneAsync("Home", LoadSceneMode::Additive);
     FillTo(1, t);
     co_await WaitSeconds{t};
-    co_await WaitUntil{[home] { return home->isDone; }};
+    WaitUntil homeLoaded{[home] { return home->isDone; }};
+    co_await homeLoaded;
 
     if (AdsManager* a = AdsManager::Instance()) a->ShowAOA({}, false);
     co_await WaitSeconds{0.2f};
