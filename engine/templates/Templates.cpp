@@ -308,24 +308,41 @@ struct PendingFields {
     Component* component;
     const ComponentSpec* spec;
     Ref<Node> holder;
+    Ref<Node> root;  // the root of the holder's template
 };
 
 class Builder {
 public:
     Builder(const TemplateData& t, Scene* scene) : t_(t), scene_(scene) {}
 
-    // Builds one root with everything below it. With `hold` the root is left inactive and its own
-    // active flag is returned in `rootActive`; otherwise flags are set as the template says (the
-    // caller guarantees an inactive ancestor, so no hook runs yet).
+    // Builds one root with everything below it; its fields wait for ApplyFields. With `hold` the root
+    // is left inactive and its own active flag is returned in `rootActive`; otherwise flags are set as
+    // the template says (the caller guarantees an inactive ancestor, so no hook runs yet).
     Node* BuildRoot(const NodeSpec& spec, Node* parent, bool hold, bool& rootActive) {
-        root_ = nullptr;
-        Node* n = BuildNode(spec, parent, hold, rootActive, true);
-        ApplyFields();
+        size_t first = pending_.size();
+        Node* n = BuildNode(spec, parent, hold, rootActive);
+        for (size_t i = first; i < pending_.size(); ++i) pending_[i].root = n;
+        roots_.push_back(n);
         return n;
     }
 
+    // Sets every field of everything built so far, once the whole tree (every root of a scene)
+    // exists.
+    void ApplyFields() {
+        for (auto& p : pending_) {
+            Node* holder = p.holder.Get();
+            if (!holder) continue;
+            for (auto& f : p.spec->fields) {
+                FieldContext ctx(t_.path, holder, p.root.Get(), p.spec->type->name, f.info->name);
+                if (t_.isScene) ctx.SetSceneRoots(&roots_);
+                f.info->read(p.component, f.value, ctx);
+            }
+        }
+        pending_.clear();
+    }
+
 private:
-    Node* BuildNode(const NodeSpec& s, Node* parent, bool hold, bool& active, bool isRoot) {
+    Node* BuildNode(const NodeSpec& s, Node* parent, bool hold, bool& active) {
         active = s.active;
         Node* n = nullptr;
         if (!s.prefab.empty()) n = BuildNested(s, parent, hold, active);
@@ -334,7 +351,6 @@ private:
             n = parent ? Node::Create(name, parent) : Node::CreateIn(name, scene_);
             if (hold) n->SetActive(false);
         }
-        if (isRoot) root_ = n;
         if (s.hasName) n->SetName(s.name);
         if (!hold) n->SetActive(active);
         if (s.layer) n->SetLayer(*s.layer);
@@ -348,7 +364,7 @@ private:
         }
         for (auto& child : s.children) {
             bool childActive = true;
-            BuildNode(child, n, false, childActive, false);
+            BuildNode(child, n, false, childActive);
         }
         return n;
     }
@@ -372,26 +388,15 @@ private:
         Builder inner(*nested, scene_);
         bool nestedActive = true;
         Node* n = inner.BuildRoot(nested->roots[0], parent, hold, nestedActive);
+        inner.ApplyFields();
         building.pop_back();
         if (!s.hasActive) active = nestedActive;
         return n;
     }
 
-    void ApplyFields() {
-        for (auto& p : pending_) {
-            Node* holder = p.holder.Get();
-            if (!holder) continue;
-            for (auto& f : p.spec->fields) {
-                FieldContext ctx(t_.path, holder, root_, p.spec->type->name, f.info->name);
-                f.info->read(p.component, f.value, ctx);
-            }
-        }
-        pending_.clear();
-    }
-
     const TemplateData& t_;
     Scene* scene_;
-    Node* root_ = nullptr;
+    std::vector<Node*> roots_;
     std::vector<PendingFields> pending_;
 };
 
@@ -410,6 +415,7 @@ Node* Templates::Instantiate(std::string_view path, Node* parent) {
     Builder b(*t, scene);
     bool active = true;
     Node* root = b.BuildRoot(t->roots[0], parent, true, active);
+    b.ApplyFields();
     building.pop_back();
     Ref<Node> keep(root);
     root->SetActive(active);
@@ -422,12 +428,13 @@ bool Templates::LoadScene(const std::string& name, Scene& scene) {
     auto& building = S().building;
     building.push_back(t->path);
     std::vector<std::pair<Ref<Node>, bool>> roots;
+    Builder b(*t, &scene);
     for (auto& spec : t->roots) {
-        Builder b(*t, &scene);
         bool active = true;
         Node* r = b.BuildRoot(spec, nullptr, true, active);
         roots.emplace_back(r, active);
     }
+    b.ApplyFields();
     building.pop_back();
     for (auto& [r, active] : roots)
         if (Node* n = r.Get()) n->SetActive(active);

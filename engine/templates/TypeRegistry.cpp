@@ -103,6 +103,18 @@ Node* FieldContext::ResolveNode(std::string_view path) const {
     if (path.front() == '/') {
         cur = root_;
         path.remove_prefix(1);
+        if (sceneRoots_) {
+            size_t slash = path.find('/');
+            std::string_view first = path.substr(0, slash);
+            path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+            cur = nullptr;
+            for (Node* r : *sceneRoots_)
+                if (r && r->Name() == first) {
+                    cur = r;
+                    break;
+                }
+            if (!cur) return nullptr;
+        }
     }
     while (!path.empty() && cur) {
         size_t slash = path.find('/');

@@ -45,9 +45,11 @@ public:
         : file_(file), holder_(holder), root_(root), component_(component), field_(field) {}
 
     // A node of the same template: "." is the holder, ".." its parent, "A/B" a descendant of the holder,
-    // and a leading "/" starts from the template's root. Null when nothing is there or the path leaves
-    // the template.
+    // and a leading "/" starts from the template's root ("/" itself), or in a scene from the scene's
+    // roots ("/Main Camera/Child"). Null when nothing is there or the path leaves the template.
     Node* ResolveNode(std::string_view path) const;
+    // Makes "/Name" name a root of the scene being loaded.
+    void SetSceneRoots(const std::vector<Node*>* roots) { sceneRoots_ = roots; }
     // The first component on `node` that `accepts` takes and, when typeName is given, whose registered
     // type is or derives from that type.
     Component* FindComponent(Node* node, std::string_view typeName,
@@ -70,6 +72,7 @@ private:
     std::string_view component_;
     std::string_view field_;
     int index_ = -1;
+    const std::vector<Node*>* sceneRoots_ = nullptr;
 };
 
 // The JSON of a value, for writing fields back (tests, tools, the state picture).

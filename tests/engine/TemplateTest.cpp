@@ -411,7 +411,7 @@ protected:
 
 TEST_F(TemplateFileTest, TemplatesAreReadOnceAndScenesLoadEveryRootBeforeWaking) {
     Write("Scenes/Room.json", R"({"roots": [
-        {"name": "Manager", "components": [{"type": "AwakeProbe", "tag": "manager"}]},
+        {"name": "Manager", "components": [{"type": "AwakeProbe", "tag": "manager", "peer": {"ref": "/Canvas/Hud"}}]},
         {"name": "Canvas", "children": [{"name": "Hud", "components": [{"type": "AwakeProbe", "tag": "hud"}]}]}]})");
     Templates::InstallSceneSource();
     Scene* s = SceneManager::LoadScene("Room");
