@@ -65,39 +65,42 @@ struct SequenceData {
     bool sorted = true;
 };
 
+// Fields read every frame come first, so a plain tween's update touches one cache line of its record.
 struct Record {
     uint32_t generation = 0;
     bool inUse = false;
     bool dead = false;
-    bool isSequence = false;
     bool nested = false;
     bool playing = true;
-    bool started = false;
     bool complete = false;
-    bool autoKill = true;
     bool realtime = false;
-    bool relative = false;
+    bool isSequence = false;
+    bool started = false;
     bool hasLink = false;
+    bool autoKill = true;
+    LoopType loopType = LoopType::Restart;
+    Ease ease = Ease::Linear;
+    int busy = 0;
+    int loops = 1;
+    int loop = 0;  // loop the playhead is in (tweeners)
+    float duration = 0;
+    float delay = 0;
+    double delayElapsed = 0;
+    double elapsed = 0;
+    std::unique_ptr<TweenValue> value;
+    std::unique_ptr<Extras> extras;
+
+    bool relative = false;
     bool passFresh = true;  // the next render of this pass includes its first instant
     bool pendingComplete = false;
     bool pendingRestart = false;
     bool restartPaused = false;
     bool completeOnKill = false;
     bool notifyKill = false;
-    int busy = 0;
-    LoopType loopType = LoopType::Restart;
-    Ease ease = Ease::Linear;
-    int loops = 1;
-    float duration = 0;
-    float delay = 0;
     EaseParams easeParams;
-    double delayElapsed = 0;
-    double elapsed = 0;
     const void* target = nullptr;
     Ref<Node> link;
-    std::unique_ptr<TweenValue> value;
     std::unique_ptr<SequenceData> seq;
-    std::unique_ptr<Extras> extras;
 };
 
 struct State {
@@ -186,15 +189,21 @@ Place Locate(const Record& r, double x) {
     int n = LoopCount(r);
     if (len <= 0) return {0, 0};
     if (n > 0 && x >= len * n) return {n - 1, len};
-    int loop = static_cast<int>(std::floor(x / len));
-    return {loop, std::clamp(x - loop * len, 0.0, len)};
+    if (n == 1) return {0, std::max(x, 0.0)};
+    auto loop = static_cast<int64_t>(x / len);  // x >= 0: truncation is floor, and cheaper
+    double local = x - static_cast<double>(loop) * len;
+    if (local >= len) {  // x / len rounded down a hair too far
+        loop++;
+        local -= len;
+    }
+    if (n > 0 && loop > n - 1) return {n - 1, len};
+    return {static_cast<int>(loop), std::clamp(local, 0.0, len)};
 }
 
-int LoopsDone(const Record& r, double x) {
-    int n = LoopCount(r);
-    if (n > 0 && x >= TotalLength(r)) return n;
-    int done = static_cast<int>(std::floor(x / LoopLength(r)));
-    return n > 0 ? std::min(done, n - 1) : done;
+// Loops finished at the playhead.
+int LoopsDone(const Record& r) {
+    if (r.complete) return std::max(1, LoopCount(r));
+    return LoopLength(r) > 0 ? r.loop : 0;
 }
 
 bool Interrupted(const Record& root) {
@@ -248,23 +257,25 @@ void ApplyTweener(Record& r, Place p) {
 void GotoTweener(Record& r, double to, bool silent, Record& root) {
     double total = TotalLength(r);
     to = std::clamp(to, 0.0, total);
-    double from = r.elapsed;
-    if (to < from) silent = true;
+    if (to < r.elapsed) silent = true;
     bool wasComplete = r.complete;
+    int doneBefore = LoopsDone(r);
     bool firstStart = !r.started;
     EnsureCaptured(r);
+    Place p = Locate(r, to);
     r.started = true;
     r.elapsed = to;
     r.complete = to >= total;
+    r.loop = p.loop;
     if (firstStart && !silent) {
         Fire(r, TweenEvent::Start);
         if (Interrupted(root)) return;
     }
-    ApplyTweener(r, Locate(r, to));
+    ApplyTweener(r, p);
     if (silent) return;
     Fire(r, TweenEvent::Update);
     if (Interrupted(root)) return;
-    int crossed = LoopLength(r) > 0 ? LoopsDone(r, to) - LoopsDone(r, from) : (r.complete && !wasComplete);
+    int crossed = LoopsDone(r) - doneBefore;
     for (int i = 0; i < crossed; ++i) {
         Fire(r, TweenEvent::StepComplete);
         if (Interrupted(root)) return;
@@ -384,6 +395,7 @@ bool CompleteAt(const Record& r, Place p) {
 }
 
 void SetPlayhead(Record& r, Place p) {
+    r.loop = p.loop;
     r.complete = CompleteAt(r, p);
     r.elapsed = r.complete ? TotalLength(r) : p.loop * LoopLength(r) + p.local;
 }
@@ -426,6 +438,7 @@ void JumpTo(Record& r, Place p, Record& root) {
 void JumpToStart(Record& r, Record& root) {
     r.started = true;
     r.elapsed = 0;
+    r.loop = 0;
     r.complete = false;
     if (r.isSequence) {
         SortSequence(r);
@@ -563,6 +576,7 @@ void RestartNow(Record& r, bool play) {
         r.busy--;
     }
     r.elapsed = 0;
+    r.loop = 0;
     r.delayElapsed = 0;
     r.complete = false;
     r.passFresh = true;
@@ -764,8 +778,8 @@ float TweenManager::Duration(TweenId id, bool includeLoops) {
 int TweenManager::CompletedLoops(TweenId id) {
     const Record* r = Resolve(id);
     if (!r) return 0;
-    if (r->complete) return std::max(1, LoopCount(*r));
-    return LoopLength(*r) > 0 ? LoopsDone(*r, r->elapsed) : 0;
+    if (r->isSequence) return r->complete ? std::max(1, LoopCount(*r)) : Locate(*r, r->elapsed).loop;
+    return LoopsDone(*r);
 }
 
 int TweenManager::Loops(TweenId id) {
