@@ -109,7 +109,7 @@ public:
     // Stops the tween where it is (complete = true: at its end values, firing OnComplete), then OnKill.
     void Kill(bool complete = false) { TweenManager::Kill(id_, complete); }
 
-    // For routines: co_await tween.WaitForCompletion();
+    // For routines: co_await tween.WaitForCompletion(); resumes once the tween completes or dies.
     WaitUntil WaitForCompletion() const {
         TweenId id = id_;
         return WaitUntil{[id] { return !TweenManager::IsActive(id) || TweenManager::IsComplete(id); }};
