@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/templates/Templates.h"
+#include "engine/templates/TypeRegistry.h"
+#include "engine/tween/DOTween.h"
+#include "game/foundation/UIManager.h"
+#include "game/home/CharacterManager.h"
+#include "game/screens/CanvasManager.h"
+#include "game/screens/TransitionGUI.h"
+
+using namespace engine;
+using API::UI::BaseUIMenu;
+using API::UI::CanvasManager;
+using API::UI::UILayer;
+
+namespace {
+
+// A screen that records its Init and Close calls and what its UIID was during Init.
+struct ProbeScreen : BaseUIMenu {
+    static inline std::vector<std::string> calls;
+    void Init(const API::UI::InitParams& params) override {
+        calls.push_back("init:" + UIID + ":" + std::to_string(params.size()));
+    }
+    void Close() override {
+        calls.push_back("close:" + UIID);
+        BaseUIMenu::Close();
+    }
+};
+
+PAWCARE_COMPONENT(ProbeScreen, "ProbeScreen") {
+    f.template Base<BaseUIMenu>();
+}
+
+class ScreenManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Shutdown();
+        Log::ResetCounts();
+        Log::SetConsole(false);
+        Templates::ClearCache();
+        Templates::Preload("UI/Menu1", R"({"name": "Menu1", "components": [{"type": "ProbeScreen"}]})");
+        Templates::Preload("UI/GamePlayUI",
+                           R"({"name": "GamePlayUI", "components": [{"type": "ProbeScreen"}]})");
+        Templates::Preload(
+            "UI/Pop1", R"({"name": "Pop1", "components": [{"type": "ProbeScreen", "UILayer": "Popup"}]})");
+        ProbeScreen::calls.clear();
+        Node* root = Node::Create("Canvas");
+        hub = root->AddComponent<UIManager>();
+        pets = root->AddComponent<CharacterManager>();
+        canvas = root->AddComponent<CanvasManager>();
+    }
+    void TearDown() override {
+        Engine::Shutdown();
+        Templates::ClearCache();
+        Log::SetConsole(true);
+    }
+    size_t Listed(UILayer layer) { return canvas->OpenedUI[static_cast<size_t>(layer)].size(); }
+
+    CanvasManager* canvas = nullptr;
+    UIManager* hub = nullptr;
+    CharacterManager* pets = nullptr;
+};
+
+TEST_F(ScreenManagerTest, BuildsItsLayersAndOpensOnTheTemplatesLayer) {
+    ASSERT_EQ(canvas->UILayerParents.size(), 3u);
+    EXPECT_EQ(canvas->UILayerParents[1]->Name(), "Popup");
+    BaseUIMenu* pop = canvas->OpenUI("Pop1");
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->GetNode()->Parent(), canvas->UILayerParents[1].Get());
+    EXPECT_EQ(Listed(UILayer::Popup), 1u);
+    EXPECT_EQ(pop->UIID, "Pop1");
+    EXPECT_EQ(ProbeScreen::calls, (std::vector<std::string>{"init::0"}))
+        << "UIID is set after the first Init";
+}
+
+TEST_F(ScreenManagerTest, AKeptScreenReopenedIsListedTwiceAndClosesTwice) {
+    BaseUIMenu* first = canvas->OpenUI("Menu1", {1, 2});
+    BaseUIMenu* again = canvas->OpenUI("Menu1");
+    EXPECT_EQ(first, again) << "kept screens are reused";
+    EXPECT_EQ(Listed(UILayer::Menu), 2u);
+    canvas->CloseUI("Menu1");
+    EXPECT_EQ(Listed(UILayer::Menu), 1u);
+    canvas->CloseUI("Menu1");
+    EXPECT_EQ(Listed(UILayer::Menu), 0u);
+    EXPECT_EQ(ProbeScreen::calls,
+              (std::vector<std::string>{"init::2", "init:Menu1:0", "close:Menu1", "close:Menu1"}));
+    canvas->CloseUI("Menu1");
+    EXPECT_TRUE(Log::Contains("No Opened UI Name Menu1"));
+}
+
+TEST_F(ScreenManagerTest, AScreenThatClosedItselfStaysListed) {
+    BaseUIMenu* s = canvas->OpenUI("Menu1");
+    s->Close();
+    EXPECT_FALSE(s->GetNode()->ActiveSelf());
+    EXPECT_EQ(Listed(UILayer::Menu), 1u);
+    canvas->CloseUI("Menu1");
+    EXPECT_EQ(Listed(UILayer::Menu), 0u);
+    EXPECT_EQ(std::count(ProbeScreen::calls.begin(), ProbeScreen::calls.end(), "close:Menu1"), 2);
+}
+
+TEST_F(ScreenManagerTest, FrontOrAGivenSiblingPlace) {
+    canvas->OpenUI("Menu1");
+    BaseUIMenu* hud = canvas->OpenUI("GamePlayUI");
+    Node* menu = canvas->UILayerParents[0].Get();
+    EXPECT_EQ(menu->Child(menu->ChildCount() - 1), hud->GetNode());
+    canvas->OpenUI("Menu1", {}, 0);
+    EXPECT_TRUE(Log::Contains("OverrideIndex"));
+    EXPECT_EQ(menu->Child(0)->Name(), "Menu1");
+}
+
+TEST_F(ScreenManagerTest, ClosingTheHudByNameAlwaysClearsTheHubAndTheCounter) {
+    hub->isGamePlayUI = true;
+    pets->isCounting = true;
+    canvas->CloseUI("GamePlayUI");  // not open: the error, and the side effects anyway
+    EXPECT_TRUE(Log::Contains("No Opened UI Name GamePlayUI"));
+    EXPECT_FALSE(hub->isGamePlayUI);
+    EXPECT_FALSE(pets->isCounting);
+    canvas->OpenUI("GamePlayUI");
+    hub->isGamePlayUI = true;
+    pets->isCounting = true;
+    canvas->CloseUI(canvas->OpenedUI[0][0].Get());  // by reference: no side effects
+    EXPECT_TRUE(hub->isGamePlayUI);
+    EXPECT_TRUE(pets->isCounting);
+}
+
+TEST_F(ScreenManagerTest, ANameWithNoTemplateOpensNothing) {
+    EXPECT_EQ(canvas->OpenUI("NoSuchUI"), nullptr);
+    EXPECT_TRUE(Log::Contains("NoSuchUI"));
+    EXPECT_EQ(Listed(UILayer::Menu), 0u);
+}
+
+TEST_F(ScreenManagerTest, ADestroyedKeptScreenIsBuiltAgain) {
+    BaseUIMenu* s = canvas->OpenUI("Menu1");
+    Ref<Node> old = s->GetNode();
+    Node::Destroy(s->GetNode());
+    Engine::Frame(0.01f);
+    EXPECT_FALSE(old);
+    canvas->CloseUI("Menu1");  // the dead entry does not count as found
+    EXPECT_TRUE(Log::Contains("No Opened UI Name Menu1"));
+    BaseUIMenu* fresh = canvas->OpenUI("Menu1");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->GetNode()->ActiveInHierarchy());
+}
+
+TEST_F(ScreenManagerTest, TheCurtainPlaysOnRealTimeWhileTheGameIsFrozen) {
+    Node* curtainNode = Node::Create("Transition");
+    Node* img = Node::Create("Img", curtainNode);
+    auto* curtain = curtainNode->AddComponent<TransitionGUI>();
+    curtain->Img = img;
+    Engine::Frame(0.01f);  // first frame hides it
+    EXPECT_FALSE(curtainNode->ActiveSelf());
+    int steps = 0, finishes = 0;
+    Time::timeScale = 0;
+    curtain->ShowTransition([&] { steps++; }, [&] { finishes++; });
+    EXPECT_TRUE(curtainNode->ActiveSelf());
+    float total = curtain->timeShow * 2 + curtain->timeWait;
+    for (float t = 0; t < total + 0.2f; t += 1.f / 60.f) Engine::Frame(1.f / 60.f);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(curtainNode->ActiveSelf());
+    // A new curtain drops the callbacks of one in progress; absent callbacks are fine.
+    curtain->ShowTransition([&] { steps += 10; }, [&] { finishes += 10; });
+    Engine::Frame(0.05f);
+    curtain->ShowTransition();
+    for (float t = 0; t < total + 0.2f; t += 1.f / 60.f) Engine::Frame(1.f / 60.f);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(curtainNode->ActiveSelf());
+    Time::timeScale = 1;
+}
+
+}  // namespace
