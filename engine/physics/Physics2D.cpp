@@ -1,0 +1,569 @@
+#include "engine/physics/Physics2D.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine {
+namespace physics_detail {
+namespace {
+
+constexpr Vec2 kDefaultGravity{0, -9.81f};
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+// Solid contacts only: trigger overlaps are found by the step itself (Box2D would skip a kinematic
+// body against a static trigger), and layers are matched here because Box2D's filter bits are 16.
+class LayerFilter : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        if (a->IsSensor() || b->IsSensor()) return false;
+        return Simulation::LayersTouch(Simulation::FromFixture(a)->GetNode()->Layer(),
+                                       Simulation::FromFixture(b)->GetNode()->Layer());
+    }
+};
+
+enum class Contact { Enter, Stay, Exit };
+
+// Two colliders overlapping with at least one of them a trigger; `first` was enabled before `second`.
+struct TriggerPair {
+    Collider* first;
+    Collider* second;
+    uint64_t firstOrder;
+    uint64_t secondOrder;
+    bool operator<(const TriggerPair& o) const {
+        return firstOrder != o.firstOrder ? firstOrder < o.firstOrder : secondOrder < o.secondOrder;
+    }
+    bool operator==(const TriggerPair& o) const {
+        return firstOrder == o.firstOrder && secondOrder == o.secondOrder;
+    }
+};
+
+// A contact waiting to be told. The body nodes are taken when it is queued: a collider being
+// disabled has already left its body by the time its exit is delivered.
+struct ContactEvent {
+    Contact kind;
+    Ref<Collider> a, b;
+    Ref<Node> aBody, bBody;
+};
+
+struct QueryHit {
+    float z;
+    uint64_t order;
+    Collider* collider;
+};
+
+struct State {
+    std::unique_ptr<b2World> world;
+    LayerFilter filter;
+    Vec2 gravity = kDefaultGravity;
+    bool hitTriggers = true;
+    std::array<std::string, Physics2D::kLayerCount> names{};
+    std::array<uint32_t, Physics2D::kLayerCount> matrix{};
+    uint32_t matrixVersion = 1;
+    std::vector<Rigidbody2D*> bodies;  // in enable order
+    std::vector<Collider*> colliders;  // in enable order
+    bool reattach = false;
+    uint64_t nextOrder = 1;
+    std::vector<TriggerPair> pairs;  // overlapping now, sorted
+    std::vector<TriggerPair> found;  // this step's, sorted
+    std::vector<ContactEvent> events;
+    bool dispatching = false;
+    std::vector<QueryHit> hits;
+    int hook = 0;
+
+    State() { ResetSettings(); }
+    void ResetSettings() {
+        gravity = kDefaultGravity;
+        hitTriggers = true;
+        names.fill({});
+        names[0] = "Default";
+        matrix.fill(kAllLayers);
+        matrixVersion++;
+        if (world) world->SetGravity(ToB2(gravity));
+    }
+};
+
+// Never freed: components destroyed by static destructors at exit may still reach it.
+State& S() {
+    static State* s = new State();
+    return *s;
+}
+
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < Physics2D::kLayerCount;
+}
+
+uint32_t Bit(int layer) {
+    return ValidLayer(layer) ? 1u << layer : 0u;
+}
+
+bool InMask(const Collider* c, uint32_t mask) {
+    return (mask & Bit(c->GetNode()->Layer())) != 0;
+}
+
+// Nearest the camera first, then the most recently enabled; each collider once.
+void SortHits(std::vector<Collider*>& out) {
+    auto& hits = S().hits;
+    hits.clear();
+    for (Collider* c : out) hits.push_back({c->GetNode()->Position().z, c->EnableOrder(), c});
+    std::sort(hits.begin(), hits.end(), [](const QueryHit& a, const QueryHit& b) {
+        if (a.z != b.z) return a.z < b.z;
+        return a.order > b.order;
+    });
+    out.clear();
+    for (auto& h : hits)
+        if (out.empty() || out.back() != h.collider) out.push_back(h.collider);
+}
+
+class PointQuery : public b2QueryCallback {
+public:
+    PointQuery(b2Vec2 p, uint32_t mask, std::vector<Collider*>& out) : p_(p), mask_(mask), out_(out) {}
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->IsSensor() && !S().hitTriggers) return true;
+        Collider* c = Simulation::FromFixture(f);
+        if (InMask(c, mask_) && f->TestPoint(p_)) out_.push_back(c);
+        return true;
+    }
+
+private:
+    b2Vec2 p_;
+    uint32_t mask_;
+    std::vector<Collider*>& out_;
+};
+
+class ShapeQuery : public b2QueryCallback {
+public:
+    ShapeQuery(const b2Shape& shape, uint32_t mask, std::vector<Collider*>& out)
+        : shape_(shape), mask_(mask), out_(out) {
+        identity_.SetIdentity();
+    }
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->IsSensor() && !S().hitTriggers) return true;
+        Collider* c = Simulation::FromFixture(f);
+        if (InMask(c, mask_) &&
+            b2TestOverlap(&shape_, 0, f->GetShape(), 0, identity_, f->GetBody()->GetTransform()))
+            out_.push_back(c);
+        return true;
+    }
+
+private:
+    const b2Shape& shape_;
+    uint32_t mask_;
+    std::vector<Collider*>& out_;
+    b2Transform identity_;
+};
+
+class ClosestRay : public b2RayCastCallback {
+public:
+    explicit ClosestRay(uint32_t mask) : mask_(mask) {}
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (f->IsSensor() && !S().hitTriggers) return -1;
+        Collider* c = Simulation::FromFixture(f);
+        if (!InMask(c, mask_)) return -1;
+        hit.collider = c;
+        hit.point = FromB2(point);
+        hit.normal = FromB2(normal);
+        hit.fraction = fraction;
+        return fraction;
+    }
+    RaycastHit2D hit;
+
+private:
+    uint32_t mask_;
+};
+
+// Collects the colliders overlapping one trigger fixture.
+class TriggerQuery : public b2QueryCallback {
+public:
+    TriggerQuery(Collider* trigger, b2Fixture* fixture) : trigger_(trigger), fixture_(fixture) {}
+    bool ReportFixture(b2Fixture* f) override {
+        Collider* other = Simulation::FromFixture(f);
+        if (other == trigger_) return true;
+        Rigidbody2D* ra = trigger_->AttachedRigidbody();
+        Rigidbody2D* rb = other->AttachedRigidbody();
+        // Two static colliders never touch, nor do two parts of one body.
+        if ((!ra && !rb) || (ra && ra == rb)) return true;
+        if (!Simulation::LayersTouch(trigger_->GetNode()->Layer(), other->GetNode()->Layer())) return true;
+        if (!b2TestOverlap(fixture_->GetShape(), 0, f->GetShape(), 0, fixture_->GetBody()->GetTransform(),
+                           f->GetBody()->GetTransform()))
+            return true;
+        bool triggerFirst = trigger_->EnableOrder() < other->EnableOrder();
+        Collider* first = triggerFirst ? trigger_ : other;
+        Collider* second = triggerFirst ? other : trigger_;
+        S().found.push_back({first, second, first->EnableOrder(), second->EnableOrder()});
+        return true;
+    }
+
+private:
+    Collider* trigger_;
+    b2Fixture* fixture_;
+};
+
+void Queue(Contact kind, Collider* a, Collider* b) {
+    S().events.push_back({kind, a, b, a->BodyNode(), b->BodyNode()});
+}
+
+void Tell(Contact kind, Node* node, Collider* other) {
+    if (!node || !other) return;
+    auto& comps = node->Components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (!c->IsActiveAndEnabled()) continue;
+        switch (kind) {
+            case Contact::Enter:
+                c->OnTriggerEnter(other);
+                break;
+            case Contact::Stay:
+                c->OnTriggerStay(other);
+                break;
+            case Contact::Exit:
+                c->OnTriggerExit(other);
+                break;
+        }
+    }
+}
+
+void TellSide(Contact kind, Collider* self, Node* bodyNode, Collider* other) {
+    if (!self || !other) return;
+    Node* own = self->GetNode();
+    Tell(kind, own, other);
+    if (bodyNode && bodyNode != own) Tell(kind, bodyNode, other);
+}
+
+// Delivers queued contacts. Callbacks may enable or disable colliders, which queue more; those are
+// delivered by the same loop.
+void Dispatch() {
+    State& s = S();
+    if (s.dispatching) return;
+    s.dispatching = true;
+    for (size_t i = 0; i < s.events.size(); ++i) {
+        ContactEvent e = s.events[i];
+        TellSide(e.kind, e.a.Get(), e.aBody.Get(), e.b.Get());
+        TellSide(e.kind, e.b.Get(), e.bBody.Get(), e.a.Get());
+    }
+    s.events.clear();
+    s.dispatching = false;
+}
+
+}  // namespace
+
+void Simulation::FindTriggerPairs() {
+    State& s = S();
+    s.found.clear();
+    for (Collider* c : s.colliders) {
+        if (!c->isTrigger || c->fixtureCount_ == 0) continue;
+        b2Body* body = c->Body();
+        if (!body || !body->IsEnabled()) continue;
+        for (int i = 0; i < c->fixtureCount_; ++i) {
+            b2Fixture* f = c->fixtures_[static_cast<size_t>(i)];
+            if (!f->IsSensor()) continue;
+            TriggerQuery q(c, f);
+            s.world->QueryAABB(&q, f->GetAABB(0));
+        }
+    }
+    std::sort(s.found.begin(), s.found.end());
+    s.found.erase(std::unique(s.found.begin(), s.found.end()), s.found.end());
+
+    // Both lists are sorted: one walk tells what began, went on and ended.
+    size_t i = 0, j = 0;
+    while (i < s.pairs.size() || j < s.found.size()) {
+        if (j == s.found.size() || (i < s.pairs.size() && s.pairs[i] < s.found[j])) {
+            Queue(Contact::Exit, s.pairs[i].first, s.pairs[i].second);
+            ++i;
+        } else if (i == s.pairs.size() || s.found[j] < s.pairs[i]) {
+            Queue(Contact::Enter, s.found[j].first, s.found[j].second);
+            ++j;
+        } else {
+            Queue(Contact::Stay, s.found[j].first, s.found[j].second);
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(s.pairs, s.found);
+}
+
+b2World& Simulation::World() {
+    State& s = S();
+    if (!s.world) {
+        // Referenced from here so that linking the physics links its template registrations.
+        detail::RegisterPhysicsComponents();
+        s.world = std::make_unique<b2World>(ToB2(s.gravity));
+        s.world->SetContactFilter(&s.filter);
+        // A body resting on a static collider that is moved away must fall at once.
+        s.world->SetAllowSleeping(false);
+        s.hook = Engine::AddHook(FramePhase::Physics, [] { Physics2D::Simulate(Time::fixedDeltaTime); });
+    }
+    return *s.world;
+}
+
+void Simulation::AddBody(Rigidbody2D* body) {
+    S().bodies.push_back(body);
+    S().reattach = true;
+}
+
+void Simulation::RemoveBody(Rigidbody2D* body) {
+    State& s = S();
+    for (Collider* c : s.colliders)
+        if (c->attached_ == body) {
+            c->DestroyFixtures();
+            c->attached_ = nullptr;
+        }
+    if (body->body_) World().DestroyBody(body->body_);
+    body->body_ = nullptr;
+    std::erase(s.bodies, body);
+    s.reattach = true;
+}
+
+void Simulation::AddCollider(Collider* c) {
+    State& s = S();
+    World();
+    c->enableOrder_ = s.nextOrder++;
+    c->registered_ = true;
+    c->syncedVersion_ = 0;
+    s.colliders.push_back(c);
+}
+
+void Simulation::RemoveCollider(Collider* c, bool notify) {
+    State& s = S();
+    if (!c->registered_) return;
+    size_t before = s.events.size();
+    std::erase_if(s.pairs, [&](const TriggerPair& p) {
+        if (p.first != c && p.second != c) return false;
+        if (notify) Queue(Contact::Exit, p.first, p.second);
+        return true;
+    });
+    // Queued contacts that name it can no longer be delivered safely from a destructor.
+    if (!notify)
+        for (auto& e : s.events)
+            if (e.a == c || e.b == c) e.a.Reset();
+    c->DestroyAll();
+    std::erase(s.colliders, c);
+    c->registered_ = false;
+    if (notify && s.events.size() > before) Dispatch();
+}
+
+void Simulation::ReattachColliders() {
+    S().reattach = true;
+}
+
+bool Simulation::LayersTouch(int a, int b) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return true;
+    return (S().matrix[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+uint32_t Simulation::MatrixVersion() {
+    return S().matrixVersion;
+}
+
+void Simulation::SyncAll() {
+    State& s = S();
+    World();
+    bool reattach = s.reattach;
+    s.reattach = false;
+    for (Rigidbody2D* b : s.bodies) b->SyncFromNode();
+    for (Collider* c : s.colliders) c->Sync(reattach);
+}
+
+void Simulation::Step(float seconds) {
+    State& s = S();
+    SyncAll();
+    s.world->Step(seconds, kVelocityIterations, kPositionIterations);
+    for (Rigidbody2D* b : s.bodies) b->WriteToNode();
+    FindTriggerPairs();
+    Dispatch();
+}
+
+}  // namespace physics_detail
+
+using physics_detail::FromB2;
+using physics_detail::S;
+using physics_detail::Simulation;
+using physics_detail::ToB2;
+
+Vec2 Physics2D::Gravity() {
+    return S().gravity;
+}
+
+void Physics2D::SetGravity(Vec2 gravity) {
+    S().gravity = gravity;
+    if (S().world) S().world->SetGravity(ToB2(gravity));
+}
+
+bool Physics2D::QueriesHitTriggers() {
+    return S().hitTriggers;
+}
+
+void Physics2D::SetQueriesHitTriggers(bool hit) {
+    S().hitTriggers = hit;
+}
+
+void Physics2D::SetLayerName(int layer, std::string name) {
+    if (!physics_detail::ValidLayer(layer)) {
+        Log::Error("Physics layer {} does not exist (0 to 31)", layer);
+        return;
+    }
+    S().names[static_cast<size_t>(layer)] = std::move(name);
+}
+
+const std::string& Physics2D::LayerToName(int layer) {
+    static const std::string none;
+    return physics_detail::ValidLayer(layer) ? S().names[static_cast<size_t>(layer)] : none;
+}
+
+int Physics2D::NameToLayer(std::string_view name) {
+    if (name.empty()) return -1;
+    auto& names = S().names;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+uint32_t Physics2D::GetMask(std::initializer_list<std::string_view> names) {
+    uint32_t mask = 0;
+    for (std::string_view n : names) {
+        int layer = NameToLayer(n);
+        if (layer < 0)
+            Log::Warning("No physics layer is named \"{}\"", n);
+        else
+            mask |= 1u << layer;
+    }
+    return mask;
+}
+
+void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!physics_detail::ValidLayer(a) || !physics_detail::ValidLayer(b)) {
+        Log::Error("Physics layers {} and {}: layers run from 0 to 31", a, b);
+        return;
+    }
+    auto& m = S().matrix;
+    if (ignore) {
+        m[static_cast<size_t>(a)] &= ~(1u << b);
+        m[static_cast<size_t>(b)] &= ~(1u << a);
+    } else {
+        m[static_cast<size_t>(a)] |= 1u << b;
+        m[static_cast<size_t>(b)] |= 1u << a;
+    }
+    S().matrixVersion++;
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
+    return !Simulation::LayersTouch(a, b);
+}
+
+uint32_t Physics2D::GetLayerCollisionMask(int layer) {
+    return physics_detail::ValidLayer(layer) ? S().matrix[static_cast<size_t>(layer)] : kAllLayers;
+}
+
+void Physics2D::SetLayerCollisionMask(int layer, uint32_t mask) {
+    if (!physics_detail::ValidLayer(layer)) {
+        Log::Error("Physics layer {} does not exist (0 to 31)", layer);
+        return;
+    }
+    for (int other = 0; other < kLayerCount; ++other)
+        IgnoreLayerCollision(layer, other, !((mask >> other) & 1u));
+}
+
+std::vector<Collider*> Physics2D::OverlapPointAll(Vec2 point, uint32_t layerMask) {
+    std::vector<Collider*> out;
+    OverlapPointAll(point, layerMask, out);
+    return out;
+}
+
+int Physics2D::OverlapPointAll(Vec2 point, uint32_t layerMask, std::vector<Collider*>& out) {
+    out.clear();
+    Simulation::SyncAll();
+    b2Vec2 p = ToB2(point);
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
+    physics_detail::PointQuery q(p, layerMask, out);
+    Simulation::World().QueryAABB(&q, box);
+    physics_detail::SortHits(out);
+    return static_cast<int>(out.size());
+}
+
+Collider* Physics2D::OverlapPoint(Vec2 point, uint32_t layerMask) {
+    static std::vector<Collider*> hits;
+    OverlapPointAll(point, layerMask, hits);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+int Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float angle, uint32_t layerMask,
+                             std::vector<Collider*>& out) {
+    out.clear();
+    Simulation::SyncAll();
+    // Both polygons carry Box2D's skin; shrink the probe so that touching edges do not count.
+    float skin = 2 * b2_polygonRadius;
+    b2PolygonShape box;
+    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f - skin, physics_detail::kMinExtent),
+                 std::max(std::fabs(size.y) * 0.5f - skin, physics_detail::kMinExtent), ToB2(center),
+                 angle * kDeg2Rad);
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB aabb;
+    box.ComputeAABB(&aabb, identity, 0);
+    physics_detail::ShapeQuery q(box, layerMask, out);
+    Simulation::World().QueryAABB(&q, aabb);
+    physics_detail::SortHits(out);
+    return static_cast<int>(out.size());
+}
+
+Collider* Physics2D::OverlapBox(Vec2 center, Vec2 size, float angle, uint32_t layerMask) {
+    static std::vector<Collider*> hits;
+    OverlapBoxAll(center, size, angle, layerMask, hits);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
+    RaycastHit2D hit;
+    float length = direction.Length();
+    if (length < 1e-6f || distance <= 0) {
+        hit.collider = OverlapPoint(origin, layerMask);
+        hit.point = origin;
+        return hit;
+    }
+    Simulation::SyncAll();
+    // Box2D wants a finite segment; a room is far shorter than this.
+    float reach = std::min(distance, 1e5f);
+    Vec2 end = origin + direction * (reach / length);
+    physics_detail::ClosestRay q(layerMask);
+    Simulation::World().RayCast(&q, ToB2(origin), ToB2(end));
+    hit = q.hit;
+    hit.distance = hit.fraction * reach;
+    return hit;
+}
+
+void Physics2D::SyncTransforms() {
+    Simulation::SyncAll();
+}
+
+void Physics2D::Simulate(float seconds) {
+    if (seconds <= 0) return;
+    Simulation::Step(seconds);
+}
+
+int Physics2D::BodyCount() {
+    return static_cast<int>(S().bodies.size());
+}
+
+int Physics2D::ColliderCount() {
+    return static_cast<int>(S().colliders.size());
+}
+
+void Physics2D::ResetSettings() {
+    S().ResetSettings();
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// Shared by the physics sources only: Box2D stays out of the public headers.
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody2D;
+
+namespace physics_detail {
+
+inline b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+inline Vec2 FromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+
+// Shapes narrower than this would make Box2D build degenerate polygons.
+inline constexpr float kMinExtent = 0.005f;
+
+// Where a collider's node sits in its body's frame, and how its node is scaled.
+struct Placement {
+    Vec2 position{};
+    float angle = 0;  // radians
+    Vec2 scale{1, 1};
+
+    Vec2 Scaled(Vec2 local) const { return {local.x * scale.x, local.y * scale.y}; }
+    // A point already in scaled units, into the body's frame.
+    Vec2 ToBody(Vec2 scaled) const {
+        float c = std::cos(angle), s = std::sin(angle);
+        return {c * scaled.x - s * scaled.y + position.x, s * scaled.x + c * scaled.y + position.y};
+    }
+};
+
+// Up to three Box2D shapes making one collider (a capsule is two circles and a box).
+struct ShapeSet {
+    static constexpr int kMax = 3;
+    b2PolygonShape polygons[kMax];
+    b2CircleShape circles[kMax];
+    const b2Shape* shapes[kMax] = {};
+    int count = 0;
+
+    void AddBox(Vec2 center, Vec2 half, float angle) {
+        if (count >= kMax) return;
+        polygons[count].SetAsBox(std::fmax(half.x, kMinExtent), std::fmax(half.y, kMinExtent), ToB2(center),
+                                 angle);
+        shapes[count] = &polygons[count];
+        count++;
+    }
+    void AddCircle(Vec2 center, float radius) {
+        if (count >= kMax) return;
+        circles[count].m_p = ToB2(center);
+        circles[count].m_radius = std::fmax(radius, kMinExtent);
+        shapes[count] = &circles[count];
+        count++;
+    }
+};
+
+// The world and its bookkeeping; friend of the body and collider classes.
+class Simulation {
+public:
+    static b2World& World();
+    static void AddBody(Rigidbody2D* body);
+    static void RemoveBody(Rigidbody2D* body);
+    static void AddCollider(Collider* collider);
+    // `notify` delivers trigger exits for the pairs the collider was in (not from destructors).
+    static void RemoveCollider(Collider* collider, bool notify);
+    // Colliders look for their body again at the next sync (a body came or went).
+    static void ReattachColliders();
+    // Whether colliders on these layers touch, by the collision matrix; bumped on every change.
+    static bool LayersTouch(int a, int b);
+    static uint32_t MatrixVersion();
+    static Collider* FromFixture(b2Fixture* fixture) {
+        return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
+    }
+    static void SyncAll();
+    static void Step(float seconds);
+
+private:
+    static void FindTriggerPairs();
+};
+
+}  // namespace physics_detail
+}  // namespace engine
