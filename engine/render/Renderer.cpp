@@ -371,6 +371,18 @@ void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> ver
 void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color32 color) {
     Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {corners[i], color, uvs[i]};
+    // Unrotated quads go to whole pixels: art drawn at its own size stays crisp, and SDL's software
+    // renderer (which turns such quads into rectangle copies) misbehaves on edges a hair outside the
+    // target.
+    auto near = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    bool axisAligned = (near(v[0].position.y, v[1].position.y) && near(v[2].position.y, v[3].position.y) &&
+                        near(v[0].position.x, v[3].position.x) && near(v[1].position.x, v[2].position.x)) ||
+                       (near(v[0].position.x, v[1].position.x) && near(v[2].position.x, v[3].position.x) &&
+                        near(v[0].position.y, v[3].position.y) && near(v[1].position.y, v[2].position.y));
+    if (axisAligned) {
+        for (auto& vert : v) vert.position = {std::round(vert.position.x), std::round(vert.position.y)};
+        if (near(v[0].position.x, v[2].position.x) || near(v[0].position.y, v[2].position.y)) return;
+    }
     // Two triangles in the order SDL's software renderer recognises as a rectangle copy.
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     DrawTriangles(texture, v, kIndices);

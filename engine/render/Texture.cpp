@@ -23,14 +23,23 @@ SDL_Texture* Texture::Handle() const {
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
     SDL_Renderer* r = Renderer::Handle();
     if (!r || !surface) return nullptr;
+    // Everything in the frame's own format: SDL's software blitter has a faulty fast path for
+    // blending one byte order onto the other (it reads past the end of large surfaces).
+    SDL_Surface* converted = nullptr;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (converted) surface = converted;
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, surface);
+    int w = surface->w, h = surface->h;
+    if (converted) SDL_FreeSurface(converted);
     if (!t) {
-        Log::Error("Texture upload failed ({}x{}): {}", surface->w, surface->h, SDL_GetError());
+        Log::Error("Texture upload failed ({}x{}): {}", w, h, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::shared_ptr<Texture>(new Texture(t, surface->w, surface->h, false));
+    return std::shared_ptr<Texture>(new Texture(t, w, h, false));
 }
 
 std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height) {

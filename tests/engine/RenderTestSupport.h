@@ -113,9 +113,13 @@ protected:
 };
 
 namespace engine {
-inline bool operator==(const Color32& a, const Color& b) { return a == Color32::From(b); }
+inline bool operator==(const Color32& a, const Color& b) {
+    return a == Color32::From(b);
+}
 inline std::ostream& operator<<(std::ostream& os, const Color32& c) {
     return os << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
 }
-inline std::ostream& operator<<(std::ostream& os, const Vec2& v) { return os << "(" << v.x << ", " << v.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const Vec2& v) {
+    return os << "(" << v.x << ", " << v.y << ")";
+}
 }  // namespace engine
