@@ -201,12 +201,9 @@ void Assets::LoadTextAsync(std::string path, TextCallback done) {
     l.pending++;
     AsyncLoader::Job job{g_nextJob++,     std::move(path), std::move(done), l.tick,
                          std::move(full), std::nullopt,    l.generation};
-    if (job.fullPath.empty()) {
-        l.done.push_back(std::move(job));
-    } else {
-        l.queue.push_back(std::move(job));
-        l.wake.notify_one();
-    }
+    // Missing files go through the queue too, so answers come in request order.
+    l.queue.push_back(std::move(job));
+    l.wake.notify_one();
 }
 
 int Assets::PendingCount() {
