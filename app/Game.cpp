@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include "app/ScriptRunner.h"
@@ -83,14 +84,16 @@ int RunGame(const Options& options) {
     config.frames = options.frames;
     bool limited = options.seconds >= 0 || options.frames >= 0;
     bool outputsFailed = false;
+    auto live = std::make_shared<bool>(true);
 
     auto start = [&] {
         Log::Info("Paw Care starting");
         // Leading pref lines seed the save before the game reads it.
         if (runner) runner->RunLeading();
-        Application::Quitting().Add([&] {
-            if (!options.screenshotFile.empty() && !Renderer::SaveScreenshot(options.screenshotFile))
-                outputsFailed = true;
+        // The slot outlives this run; the flag keeps a later quit from reaching into it.
+        Application::Quitting().Add([live, &options, &outputsFailed] {
+            if (!*live || options.screenshotFile.empty()) return;
+            if (!Renderer::SaveScreenshot(options.screenshotFile)) outputsFailed = true;
         });
         SceneManager::LoadScene(kFirstScene);
     };
@@ -108,6 +111,7 @@ int RunGame(const Options& options) {
         }
     };
     int code = Application::Run(config, start, frame);
+    *live = false;
 
     if (runner && !runner->Finished() && code == 0) {
         Log::Error("Script {}: the run ended at line {} before the script finished", runner->GetScript().file,
