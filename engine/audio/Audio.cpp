@@ -56,16 +56,16 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
         Log::Error("Audio clip '{}' not found below '{}'", path, Assets::Root());
         return nullptr;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(file.c_str(), &wav, &buf, &len)) {
         Log::Error("Audio clip '{}' is no readable WAV: {}", file, SDL_GetError());
         return nullptr;
     }
     SDL_FreeWAV(buf);
-    int bytesPerFrame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (spec.freq <= 0 || bytesPerFrame <= 0) {
+    int bytesPerFrame = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    if (wav.freq <= 0 || bytesPerFrame <= 0) {
         Log::Error("Audio clip '{}' has no usable sample format", file);
         return nullptr;
     }
@@ -73,7 +73,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     clip->path_ = path;
     clip->file_ = std::move(file);
     clip->length_ =
-        static_cast<float>(static_cast<double>(len) / (static_cast<double>(spec.freq) * bytesPerFrame));
+        static_cast<float>(static_cast<double>(len) / (static_cast<double>(wav.freq) * bytesPerFrame));
     g_liveClips.push_back(clip.get());
     g_cache[path] = clip;
     return clip;

@@ -126,8 +126,8 @@ public:
                     continue;
                 }
                 for (auto& c : v) {
-                    ComponentSpec spec;
-                    if (ParseComponent(c, path, spec)) out.components.push_back(std::move(spec));
+                    ComponentSpec item;
+                    if (ParseComponent(c, path, item)) out.components.push_back(std::move(item));
                 }
             } else if (key == "children") {
                 if (!v.is_array()) {
@@ -306,7 +306,7 @@ TemplatePtr Load(std::string_view rawPath, bool quiet = false) {
 
 struct PendingFields {
     Component* component;
-    const ComponentSpec* spec;
+    const ComponentSpec* item;
     Ref<Node> holder;
     Ref<Node> root;  // the root of the holder's template
 };
@@ -318,9 +318,9 @@ public:
     // Builds one root with everything below it; its fields wait for ApplyFields. With `hold` the root
     // is left inactive and its own active flag is returned in `rootActive`; otherwise flags are set as
     // the template says (the caller guarantees an inactive ancestor, so no hook runs yet).
-    Node* BuildRoot(const NodeSpec& spec, Node* parent, bool hold, bool& rootActive) {
+    Node* BuildRoot(const NodeSpec& item, Node* parent, bool hold, bool& rootActive) {
         size_t first = pending_.size();
-        Node* n = BuildNode(spec, parent, hold, rootActive);
+        Node* n = BuildNode(item, parent, hold, rootActive);
         for (size_t i = first; i < pending_.size(); ++i) pending_[i].root = n;
         roots_.push_back(n);
         return n;
@@ -332,8 +332,8 @@ public:
         for (auto& p : pending_) {
             Node* holder = p.holder.Get();
             if (!holder) continue;
-            for (auto& f : p.spec->fields) {
-                FieldContext ctx(t_.path, holder, p.root.Get(), p.spec->type->name, f.info->name);
+            for (auto& f : p.item->fields) {
+                FieldContext ctx(t_.path, holder, p.root.Get(), p.item->type->name, f.info->name);
                 if (t_.isScene) ctx.SetSceneRoots(&roots_);
                 f.info->read(p.component, f.value, ctx);
             }
@@ -429,9 +429,9 @@ bool Templates::LoadScene(const std::string& name, Scene& scene) {
     building.push_back(t->path);
     std::vector<std::pair<Ref<Node>, bool>> roots;
     Builder b(*t, &scene);
-    for (auto& spec : t->roots) {
+    for (auto& item : t->roots) {
         bool active = true;
-        Node* r = b.BuildRoot(spec, nullptr, true, active);
+        Node* r = b.BuildRoot(item, nullptr, true, active);
         roots.emplace_back(r, active);
     }
     b.ApplyFields();

@@ -418,8 +418,8 @@ TEST_F(TemplateFileTest, TemplatesAreReadOnceAndScenesLoadEveryRootBeforeWaking)
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->Roots().size(), 2u);
     EXPECT_NE(s->FindRoot("Canvas")->Find("Hud"), nullptr);
-    EXPECT_EQ(g_events,
-              (std::vector<std::string>{"manager:awake peer=Hud", "manager:enable", "hud:awake", "hud:enable"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"manager:awake peer=Hud", "manager:enable", "hud:awake",
+                                                  "hud:enable"}));
     EXPECT_EQ(SceneManager::LoadScene("Nowhere"), nullptr);
     EXPECT_EQ(Templates::Instantiate("Scenes/Room"), nullptr) << "several roots make a scene, not a prefab";
 
