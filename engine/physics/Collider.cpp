@@ -219,13 +219,11 @@ Rect Collider::Bounds() {
     b2Body* body = Body();
     if (!body || fixtureCount_ == 0) return {};
     b2AABB all;
-    for (int i = 0; i < fixtureCount_; ++i) {
+    fixtures_[0]->GetShape()->ComputeAABB(&all, body->GetTransform(), 0);
+    for (int i = 1; i < fixtureCount_; ++i) {
         b2AABB box;
         fixtures_[static_cast<size_t>(i)]->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
-        if (i == 0)
-            all = box;
-        else
-            all.Combine(box);
+        all.Combine(box);
     }
     return Rect::MinMax(FromB2(all.lowerBound), FromB2(all.upperBound));
 }
