@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+
+class AssetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Shutdown();
+        Log::ResetCounts();
+        Log::SetConsole(false);
+        previous = Assets::Root();
+        root = std::filesystem::temp_directory_path() / "pawcare-assets-test";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "Data");
+        std::filesystem::create_directories(root / "Sprites");
+        std::ofstream(root / "Data/PetData.json") << R"({"pets": 5})";
+        std::ofstream(root / "Data/Notes.txt") << "plain";
+        std::ofstream(root / "Sprites/paw.png") << "png";
+        std::ofstream(root / "Sprites/paw.svg") << "<svg/>";
+        Assets::SetRoot(root.string() + "/");
+    }
+    void TearDown() override {
+        Assets::DropPending();
+        Assets::SetRoot(previous);
+        Engine::Shutdown();
+        Log::SetConsole(true);
+        std::filesystem::remove_all(root);
+    }
+    std::filesystem::path root;
+    std::string previous;
+};
+
+TEST_F(AssetsTest, FindsFilesByPathWithoutExtension) {
+    EXPECT_EQ(Assets::Root(), root.string()) << "trailing slash trimmed";
+    EXPECT_EQ(Assets::LoadText("Data/PetData").value_or(""), R"({"pets": 5})");
+    EXPECT_EQ(Assets::LoadText("Data/Notes").value_or(""), "plain");
+    EXPECT_EQ(Assets::LoadText("Data/PetData.json").value_or(""), R"({"pets": 5})");
+    EXPECT_EQ(Assets::Resolve("Sprites/paw", {".svg", ".png"}), (root / "Sprites/paw.svg").string())
+        << "SVG first";
+    EXPECT_EQ(Assets::Resolve("Sprites/paw.png", {".svg", ".png"}), (root / "Sprites/paw.png").string());
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0);
+
+    EXPECT_FALSE(Assets::LoadText("Data/Nothing"));
+    EXPECT_TRUE(Log::Contains("Data/Nothing"));
+    EXPECT_FALSE(Assets::Exists("Sprites/paw", {".jpg"}));
+}
+
+TEST_F(AssetsTest, BackgroundLoadsArriveOnALaterFrame) {
+    std::vector<std::string> got;
+    Assets::LoadTextAsync("Data/PetData",
+                          [&](std::optional<std::string> t) { got.push_back(t.value_or("<none>")); });
+    Assets::LoadTextAsync("Data/Missing",
+                          [&](std::optional<std::string> t) { got.push_back(t.value_or("<none>")); });
+    EXPECT_TRUE(got.empty()) << "never inside the call";
+    EXPECT_EQ(Assets::PendingCount(), 2);
+    // The worker needs a moment; bounded so a broken loader fails instead of hanging.
+    for (int i = 0; i < 2000 && got.size() < 2; ++i) {
+        Engine::Frame(1.f / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], R"({"pets": 5})");
+    EXPECT_EQ(got[1], "<none>");
+    EXPECT_TRUE(Log::Contains("Data/Missing"));
+    EXPECT_EQ(Assets::PendingCount(), 0);
+
+    // A request made during a frame is not answered in that same frame's delivery.
+    bool answered = false;
+    Assets::LoadTextAsync("Data/Notes", [&](std::optional<std::string>) { answered = true; });
+    Assets::DropPending();
+    for (int i = 0; i < 50; ++i) Engine::Frame(1.f / 60.f);
+    EXPECT_FALSE(answered) << "dropped requests never call back";
+}
