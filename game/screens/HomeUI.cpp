@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticClass.h"
+#include "game/screens/AudioManager.h"
 #include "game/screens/CanvasManager.h"
 #include "game/screens/TransitionGUI.h"
 
@@ -22,7 +23,9 @@ void HomeUI::Start() {
     PlayBtn->onClick.Add([this] { PlayBtnOnClick(); });
 }
 
-void HomeUI::Init(const API::UI::InitParams&) {}
+void HomeUI::Init(const API::UI::InitParams&) {
+    if (AudioManager* audio = AudioManager::Ins()) audio->PlayBGMusic(0);
+}
 
 void HomeUI::PlayBtnOnClick() {
     Ref<HomeUI> self = this;
