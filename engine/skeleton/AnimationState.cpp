@@ -32,7 +32,7 @@ void TrackEntry::Reset() {
     trackTime_ = 0;
     delay_ = 0;
     mixTime_ = 0;
-    started_ = completedOnce_ = false;
+    started_ = completedOnce_ = ended_ = false;
     next_ = mixingFrom_ = nullptr;
     startAt_ = 0;
     loop = false;
@@ -273,6 +273,9 @@ void AnimationState::Drain() {
                 e.Interrupt.Invoke(e);
                 break;
             case EventType::End:
+                // An entry ends once, however many ways it was let go of.
+                if (e.ended_) break;
+                e.ended_ = true;
                 e.End.Invoke(e);
                 disposed_.push_back(ev.entry);
                 break;

@@ -47,6 +47,7 @@ private:
     float mixTime_ = 0;
     bool started_ = false;
     bool completedOnce_ = false;
+    bool ended_ = false;
     TrackEntry* next_ = nullptr;        // queued after this one
     TrackEntry* mixingFrom_ = nullptr;  // fading out under this one
     float startAt_ = 0;                 // for a queued entry: the previous entry's track time it starts at
