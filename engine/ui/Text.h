@@ -23,7 +23,8 @@ enum class TextAnchor {
 };
 
 // A line or block of text in its rectangle, in Comic Neue by default. The rendered texture is kept
-// until the string, size, wrap width or outline changes; colour changes are free.
+// until the string, size, wrap width or outline changes; colour changes are free. While its size on
+// screen changes (a pulse) it is rendered in steps and scaled; once still, at its exact size.
 class Text : public Graphic {
 public:
     static constexpr const char* kDefaultFont = "Fonts/ComicNeue-Bold";
@@ -64,6 +65,8 @@ private:
     Cache cache_;
     Rect drawn_{};
     int renders_ = 0;
+    float lastWant_ = 0;
+    int stillFrames_ = 0;
 };
 
 }  // namespace engine
