@@ -188,12 +188,11 @@ void Sprite::ClearCache() {
     Cache().clear();
 }
 
-bool Sprite::Refresh() {
-    if (!valid_ || !Renderer::IsReady()) return false;
+const Texture* Sprite::TextureFor(float scale) {
+    if (!valid_ || !Renderer::IsReady()) return nullptr;
     if (generation_ != Renderer::Generation()) {
         generation_ = Renderer::Generation();
         rasters_.clear();
-        exact_.clear();
         if (fixedFromFile_) fixed_.reset();
     }
     if (fixedFromFile_ && !fixed_) {
@@ -204,29 +203,8 @@ bool Sprite::Refresh() {
         if (!fixed_) {
             Log::Error("Sprite '{}' could not be uploaded", path_);
             valid_ = false;
-            return false;
         }
     }
-    return true;
-}
-
-std::shared_ptr<Texture> Sprite::Rasterise(int w, int h) {
-    SDL_RWops* rw = SDL_RWFromConstMem(svg_.data(), static_cast<int>(svg_.size()));
-    SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
-    std::shared_ptr<Texture> tex;
-    if (surf) {
-        tex = Texture::FromSurface(surf);
-        SDL_FreeSurface(surf);
-    } else {
-        Log::Error("Sprite '{}' could not be rasterised at {}x{}: {}", path_, w, h, IMG_GetError());
-    }
-    if (!tex) valid_ = false;
-    return tex;
-}
-
-const Texture* Sprite::TextureFor(float scale) {
-    if (!Refresh()) return nullptr;
     if (!IsVector()) return fixed_.get();
 
     float need = std::max(std::isfinite(scale) ? scale : 1.f, Renderer::ReferenceScale());
@@ -241,49 +219,23 @@ const Texture* Sprite::TextureFor(float scale) {
     if (longest > limit) s *= limit / longest;
     int w = std::max(1, static_cast<int>(std::ceil(nativeSize_.x * s - 1e-3f)));
     int h = std::max(1, static_cast<int>(std::ceil(nativeSize_.y * s - 1e-3f)));
-    std::shared_ptr<Texture> tex = Rasterise(w, h);
-    if (!tex) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(svg_.data(), static_cast<int>(svg_.size()));
+    SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    std::shared_ptr<Texture> tex;
+    if (surf) {
+        tex = Texture::FromSurface(surf);
+        SDL_FreeSurface(surf);
+    } else {
+        Log::Error("Sprite '{}' could not be rasterised at {}x{}: {}", path_, w, h, IMG_GetError());
+    }
+    if (!tex) {
+        valid_ = false;
+        return nullptr;
+    }
     const Texture* raw = tex.get();
     rasters_[step] = std::move(tex);
     return raw;
-}
-
-const Texture* Sprite::TextureForSize(int w, int h) {
-    if (!Refresh()) return nullptr;
-    if (!IsVector()) return fixed_.get();
-    int limit = Renderer::MaxTextureSize();
-    // Stretched art or huge sizes are served by the stepped rasters.
-    float aspect = nativeSize_.x / std::max(nativeSize_.y, 1e-3f);
-    if (w <= 0 || h <= 0 || w > limit || h > limit ||
-        std::fabs(static_cast<float>(w) - static_cast<float>(h) * aspect) > 1.5f)
-        return TextureFor(static_cast<float>(w) / std::max(nativeSize_.x, 1e-3f));
-    auto key = std::make_pair(w, h);
-    if (auto it = exact_.find(key); it != exact_.end()) return it->second.get();
-    // A few sizes per picture at most: the same art shown at many sizes keeps the latest ones.
-    if (exact_.size() >= 6) exact_.erase(exact_.begin());
-    std::shared_ptr<Texture> tex = Rasterise(w, h);
-    if (!tex) return nullptr;
-    const Texture* raw = tex.get();
-    exact_[key] = std::move(tex);
-    return raw;
-}
-
-const Texture* RasterPicker::Pick(Sprite& sprite, Vec2 screenSize, bool axisAligned) {
-    int w = static_cast<int>(std::lround(screenSize.x));
-    int h = static_cast<int>(std::lround(screenSize.y));
-    if (w == w_ && h == h_) {
-        stillFrames_++;
-    } else {
-        w_ = w;
-        h_ = h;
-        stillFrames_ = 0;
-    }
-    constexpr int kStillFrames = 3;
-    if (axisAligned && stillFrames_ >= kStillFrames && sprite.IsVector()) return sprite.TextureForSize(w, h);
-    Vec2 native = sprite.NativeSize();
-    float scale =
-        std::max(screenSize.x / std::max(native.x, 1e-3f), screenSize.y / std::max(native.y, 1e-3f));
-    return sprite.TextureFor(scale);
 }
 
 }  // namespace engine

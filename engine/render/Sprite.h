@@ -42,11 +42,8 @@ public:
     // screen, and an existing raster up to twice the needed size is reused, so animating a sprite's
     // size does not re-rasterise it every frame.
     const Texture* TextureFor(float scale);
-    // A raster of exactly w x h pixels (SVG art at the same aspect; others as TextureFor). For art
-    // that has kept its size on screen: drawn 1:1 it is crisp, and cheap for software rendering.
-    const Texture* TextureForSize(int w, int h);
     // Rasters currently held (SVG only).
-    int RasterCount() const { return static_cast<int>(rasters_.size() + exact_.size()); }
+    int RasterCount() const { return static_cast<int>(rasters_.size()); }
 
     // The intrinsic size an SVG document declares (width/height, else its viewBox), in pixels.
     // False when it declares neither.
@@ -62,21 +59,7 @@ private:
     std::shared_ptr<Texture> fixed_;  // PNG upload or run-time texture
     bool fixedFromFile_ = false;
     std::map<int, std::shared_ptr<Texture>> rasters_;  // by quarter-octave step
-    std::map<std::pair<int, int>, std::shared_ptr<Texture>> exact_;
     uint64_t generation_ = 0;
-    bool Refresh();
-    std::shared_ptr<Texture> Rasterise(int w, int h);
-};
-
-// Picks the raster for one place a sprite is drawn: while its size on screen changes (a pop-in, a
-// pulse) the stepped rasters, once it has held still for a few frames an exact one.
-class RasterPicker {
-public:
-    const Texture* Pick(Sprite& sprite, Vec2 screenSize, bool axisAligned);
-
-private:
-    int w_ = 0, h_ = 0;
-    int stillFrames_ = 0;
 };
 
 }  // namespace engine

@@ -129,9 +129,10 @@ void Image::Draw(const DrawContext& ctx) {
 
     const Texture* tex = nullptr;
     if (sprite) {
-        Vec2 onScreen{m.ApplyVector({dr.width, 0}).Length(), m.ApplyVector({0, dr.height}).Length()};
-        bool axisAligned = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f;
-        tex = raster_.Pick(*sprite, onScreen, axisAligned);
+        Vec2 native = sprite->NativeSize();
+        float sx = m.ApplyVector({dr.width, 0}).Length() / std::max(native.x, 1e-3f);
+        float sy = m.ApplyVector({0, dr.height}).Length() / std::max(native.y, 1e-3f);
+        tex = sprite->TextureFor(std::max(sx, sy));
         if (!tex) return;
     }
     Color32 col = Color32::From(c, ctx.alpha);

@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
 // Fields for templates: sprite (asset path), color, raycastTarget, preserveAspect, fillMethod
 // ("None", "Horizontal", "Vertical", "Radial360"), fillOrigin, fillClockwise, fillAmount.
 namespace engine {
+
+class Sprite;
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
@@ -39,9 +40,6 @@ public:
     Shape BuildShape();
     // The rectangle actually covered (preserveAspect shrinks it), local units.
     Rect DrawRect();
-
-private:
-    RasterPicker raster_;
 };
 
 }  // namespace engine

@@ -63,8 +63,7 @@ Fonts& TheFonts() {
     return f;
 }
 
-// Changing text sizes are rendered in steps of an eighth of an octave so a pulsing label is not
-// re-rendered each frame.
+// Text is rendered in steps of an eighth of an octave so a pulsing label is not re-rendered each frame.
 int PixelStep(float want) {
     float stepped = std::exp2(std::ceil(std::log2(want) * 8 - 1e-3f) / 8);
     return std::clamp(static_cast<int>(std::lround(stepped)), 4, 400);
@@ -133,14 +132,7 @@ void Text::Draw(const DrawContext& ctx) {
     float unit = m.ApplyVector({1, 0}).Length();  // screen pixels per local unit
     float want = fontSize * unit;
     if (!(want >= 3)) return;
-    // Stepped sizes while the text grows or shrinks; its exact size once it holds still.
-    if (std::fabs(want - lastWant_) < 0.01f) {
-        stillFrames_++;
-    } else {
-        lastWant_ = want;
-        stillFrames_ = 0;
-    }
-    int px = stillFrames_ >= 3 ? std::clamp(static_cast<int>(std::lround(want)), 4, 400) : PixelStep(want);
+    int px = PixelStep(want);
     // Raster pixels per local unit: independent of the node's scale, so a pulse keeps the wrap.
     float rasterPerUnit = static_cast<float>(px) / fontSize;
     Rect r = rt->LocalRect();

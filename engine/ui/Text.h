@@ -23,8 +23,7 @@ enum class TextAnchor {
 };
 
 // A line or block of text in its rectangle, in Comic Neue by default. The rendered texture is kept
-// until the string, size, wrap width or outline changes; colour changes are free. While its size on
-// screen changes (a pulse) it is rendered in steps and scaled; once still, at its exact size.
+// until the string, size, wrap width or outline changes; colour changes are free.
 class Text : public Graphic {
 public:
     static constexpr const char* kDefaultFont = "Fonts/ComicNeue-Bold";
@@ -65,8 +64,6 @@ private:
     Cache cache_;
     Rect drawn_{};
     int renders_ = 0;
-    float lastWant_ = 0;
-    int stillFrames_ = 0;
 };
 
 }  // namespace engine
