@@ -320,14 +320,7 @@ void Renderer::RenderFrame() {
         DrawWorld(c);
     }
     SetTarget(screen);
-    // A full-screen clear is not free in software: only when no camera clears first.
-    bool cleared = false;
-    for (Camera* c : cams)
-        if (!c->targetTexture) {
-            cleared = c->clearBackground;
-            break;
-        }
-    if (!cleared) Clear({0, 0, 0, 1});
+    Clear({0, 0, 0, 1});
     for (Camera* c : cams) {
         if (c->targetTexture) continue;
         if (c->clearBackground) Clear(c->backgroundColor);
@@ -389,24 +382,6 @@ void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], const Vec
     if (axisAligned) {
         for (auto& vert : v) vert.position = {std::round(vert.position.x), std::round(vert.position.y)};
         if (near(v[0].position.x, v[2].position.x) || near(v[0].position.y, v[2].position.y)) return;
-        // Within a pixel of the texture's own size (a whole texture, unrotated): exactly its size, so
-        // the copy needs no resampling.
-        bool wholeTexture = true;
-        for (int i = 0; i < 4; ++i)
-            if ((uvs[i].x != 0 && uvs[i].x != 1) || (uvs[i].y != 0 && uvs[i].y != 1)) wholeTexture = false;
-        if (texture && wholeTexture && near(v[0].position.y, v[1].position.y)) {
-            float x0 = std::min(v[0].position.x, v[2].position.x),
-                  x1 = std::max(v[0].position.x, v[2].position.x);
-            float y0 = std::min(v[0].position.y, v[2].position.y),
-                  y1 = std::max(v[0].position.y, v[2].position.y);
-            float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
-            if (std::fabs((x1 - x0) - tw) <= 1.f && std::fabs((y1 - y0) - th) <= 1.f) {
-                for (auto& vert : v) {
-                    vert.position.x = vert.position.x == x1 ? x0 + tw : vert.position.x;
-                    vert.position.y = vert.position.y == y1 ? y0 + th : vert.position.y;
-                }
-            }
-        }
     }
     // Two triangles in the order SDL's software renderer recognises as a rectangle copy.
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};

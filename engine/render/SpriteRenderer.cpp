@@ -1,7 +1,6 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Node.h"
 #include "engine/render/Sprite.h"
@@ -30,9 +29,10 @@ void SpriteRenderer::Draw(const DrawContext& ctx) {
 
     // Rasterise for the size it covers on screen, even when off screen, so scrolling it in later
     // does not stall a frame.
-    Vec2 onScreen{Vec2::Distance(screen[0], screen[1]), Vec2::Distance(screen[0], screen[3])};
-    bool axisAligned = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f;
-    const Texture* tex = raster_.Pick(*sprite, onScreen, axisAligned);
+    Vec2 native = sprite->NativeSize();
+    float scale = std::max(Vec2::Distance(screen[0], screen[1]) / std::max(native.x, 1e-3f),
+                           Vec2::Distance(screen[0], screen[3]) / std::max(native.y, 1e-3f));
+    const Texture* tex = sprite->TextureFor(scale);
     if (!tex) return;
 
     float x0 = std::min({screen[0].x, screen[1].x, screen[2].x, screen[3].x});

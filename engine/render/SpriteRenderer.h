@@ -3,10 +3,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Drawable.h"
-#include "engine/render/Sprite.h"
 
 // Fields for templates: sprite (asset path), color, flipX, flipY, sortingLayer, orderInLayer.
 namespace engine {
+
+class Sprite;
 
 // Draws a sprite in the world at its node's transform, sized by the sprite's pixels per unit and
 // placed by its pivot.
@@ -20,9 +21,6 @@ public:
     void Draw(const DrawContext& ctx) override;
     // The world-space box of the sprite as drawn now (no rotation considered beyond its corners).
     Rect WorldBounds();
-
-private:
-    RasterPicker raster_;
 };
 
 }  // namespace engine

@@ -115,28 +115,6 @@ TEST_F(RenderTest, SvgIsRasterisedAtTheSizeItIsDrawnAndReused) {
     EXPECT_GE(t720->Width(), 2 * 200 / 3);
 }
 
-TEST_F(RenderTest, ArtHoldingStillGetsARasterOfItsExactSize) {
-    WriteRectSvg("Sprites/sq.svg", 180, 180, "#ff0000");
-    auto s = Sprite::Load("Sprites/sq");
-    Canvas* canvas = MakeCanvas();
-    Image* img = MakeBox(canvas->GetNode(), "Sq", 100, 100, 150, 150, {1, 1, 1, 1});
-    img->sprite = s;
-    Steps(5);
-    int held = s->RasterCount();
-    const Texture* exact = s->TextureForSize(150, 150);
-    ASSERT_NE(exact, nullptr);
-    EXPECT_EQ(exact->Width(), 150);
-    EXPECT_EQ(exact->Height(), 150);
-    EXPECT_EQ(s->RasterCount(), held) << "drawing it still for a few frames made that raster already";
-    EXPECT_EQ(Renderer::CaptureFrame().At(101, 1080 - 101), (Color{1, 0, 0, 1}))
-        << "edges crisp to the pixel";
-
-    // Stretched, it is not rasterised out of shape: a stepped raster serves.
-    const Texture* stretched = s->TextureForSize(300, 100);
-    ASSERT_NE(stretched, nullptr);
-    EXPECT_EQ(stretched->Width(), stretched->Height());
-}
-
 TEST_F(RenderTest, MissingOrBrokenArtIsLoggedAndDrawsNothing) {
     auto missing = Sprite::Load("Sprites/nothing-here");
     EXPECT_FALSE(missing->Valid());

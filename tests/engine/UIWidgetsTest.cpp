@@ -51,26 +51,19 @@ TEST_F(RenderTest, TextDrawsInItsRectAndRendersOnlyWhenItChanges) {
     Rect drawn = t->DrawnRect();
     EXPECT_NEAR(drawn.x, 0, 1e-3) << "left aligned";
 
-    Steps(5);
-    int settled = t->RenderCount();
-    EXPECT_LE(settled, 2) << "at most once more, at its exact size, once it holds still";
-    t->color = {1, 0, 0, 1};
     Steps(3);
-    EXPECT_EQ(t->RenderCount(), settled) << "colour changes reuse the texture";
+    t->color = {1, 0, 0, 1};
+    Step();
+    EXPECT_EQ(t->RenderCount(), 1) << "colour changes reuse the texture";
     t->text = "Hello again";
     Step();
-    EXPECT_EQ(t->RenderCount(), settled + 1);
-    Steps(5);
-    int before = t->RenderCount();
-    for (int i = 0; i < 20; ++i) {
-        float k = 1 + 0.03f * static_cast<float>(i % 2);
-        t->GetNode()->SetLocalScale({k, k, 1});
-        Step();
-    }
-    EXPECT_LE(t->RenderCount() - before, 2) << "a pulsing label is not rendered again every frame";
+    EXPECT_EQ(t->RenderCount(), 2);
+    t->GetNode()->SetLocalScale({1.02f, 1.02f, 1});
+    Step();
+    EXPECT_EQ(t->RenderCount(), 2) << "a small pulse keeps the texture";
     t->fontSize = 40;
-    Steps(5);
-    EXPECT_GT(t->RenderCount(), before);
+    Step();
+    EXPECT_EQ(t->RenderCount(), 3);
 
     Vec2 shortSize = MakeText(canvas->GetNode(), "A", 0, 0, 10, 10, "Hi")->PreferredSize();
     Vec2 longSize = MakeText(canvas->GetNode(), "B", 0, 0, 10, 10, "Hi there, friend")->PreferredSize();
