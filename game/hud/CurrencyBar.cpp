@@ -1,0 +1,128 @@
+#include "game/hud/CurrencyBar.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/render/Sprite.h"
+#include "engine/templates/TypeRegistry.h"
+#include "engine/tween/NodeTweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/foundation/StaticClass.h"
+#include "game/hud/EffectCurrencyUI.h"
+#include "game/screens/AudioManager.h"
+#include "game/screens/CanvasManager.h"
+
+using namespace engine;
+
+PAWCARE_COMPONENT(CurrencyBar, "CurrencyBar") {
+    f.Ref("curBtn", &CurrencyBar::curBtn);
+    f.Field("unit", &CurrencyBar::unit);
+    f.Array("iconSprite", &CurrencyBar::iconSprite);
+    f.Ref("text", &CurrencyBar::text);
+    f.Ref("plus", &CurrencyBar::plus);
+    f.Ref("poolEffectParent", &CurrencyBar::poolEffectParent);
+    f.Field("effectCurrencyUIBlueprints", &CurrencyBar::effectCurrencyUIBlueprints);
+}
+
+namespace {
+
+EffectCurrencyUI* MakeIcon(const Prefab& blueprint, Node* parent) {
+    Node* node = blueprint.Instantiate(parent);
+    if (!node) return nullptr;
+    EffectCurrencyUI* icon = node->GetComponent<EffectCurrencyUI>();
+    if (!icon) icon = node->AddComponent<EffectCurrencyUI>();
+    return icon;
+}
+
+}  // namespace
+
+void CurrencyBar::Start() {
+    SetupOnce();
+}
+
+void CurrencyBar::SetupOnce() {
+    if (setup_) return;
+    setup_ = true;
+    Node* parent = poolEffectParent ? poolEffectParent.Get() : GetNode();
+    if (!effectCurrencyUIBlueprints)
+        Log::Error("CurrencyBar '{}' has no flying icon template", GetNode()->Path());
+    auto index = static_cast<size_t>(unit);
+    std::shared_ptr<Sprite> picture = index < iconSprite.size() ? iconSprite[index] : nullptr;
+    for (int i = 0; i < kPoolStart && effectCurrencyUIBlueprints; ++i) {
+        EffectCurrencyUI* icon = MakeIcon(effectCurrencyUIBlueprints, parent);
+        if (!icon) break;
+        Node* node = icon->GetNode();
+        node->SetActive(false);
+        node->SetLocalPosition({0, 0, 0});
+        if (auto* image = node->GetComponent<Image>(); image && picture) {
+            image->sprite = picture;
+            image->SetNativeSize();
+        }
+        effectCurrencyUIPool.emplace_back(icon);
+    }
+    if (curBtn) {
+        CurrencyUnit offered = unit;
+        curBtn->onClick.Add([offered] {
+            if (auto* canvas = API::UI::CanvasManager::Ins())
+                canvas->OpenUI(StaticClass::MoreCurrencyPopup, {offered}, 99, true);
+        });
+    }
+}
+
+void CurrencyBar::LoadCurrency() {
+    if (text) text->text = std::to_string(CurrencyBalance(unit));
+}
+
+EffectCurrencyUI* CurrencyBar::TakeIcon() {
+    for (auto& ref : effectCurrencyUIPool)
+        if (ref && !ref->GetNode()->ActiveSelf()) {
+            ref->GetNode()->SetActive(true);
+            return ref.Get();
+        }
+    // Every icon is in the air: the pool grows for good.
+    EffectCurrencyUI* icon =
+        MakeIcon(effectCurrencyUIBlueprints, poolEffectParent ? poolEffectParent.Get() : GetNode());
+    if (icon) effectCurrencyUIPool.emplace_back(icon);
+    return icon;
+}
+
+void CurrencyBar::AddCurrency(Vec3 pos, bool isForce, float timeEffect) {
+    // A bar can be paid into before its first frame (a reward arriving as its screen opens).
+    SetupOnce();
+    EffectCurrencyUI* icon = TakeIcon();
+    if (!icon) {
+        // No picture to fly: the payment still lands.
+        AddCurrencyBalance(unit, 1);
+        return;
+    }
+    Node* node = icon->GetNode();
+    node->SetPosition(pos);
+    Tween fly = DOLocalMove(node, {0, 0, 0}, timeEffect);
+    if (isForce)
+        fly.SetEase(Ease::Linear);
+    else
+        fly.SetEase(Ease::InBack).SetDelay(Random::Range(0.9f, 2.1f));
+    CurrencyUnit paid = unit;
+    Ref<Node> flying = node;
+    fly.OnComplete([flying, paid] {
+        if (flying) flying->SetActive(false);
+        AddCurrencyBalance(paid, 1);
+        if (AudioManager* audio = AudioManager::Ins()) audio->PlaySFX(6);
+    });
+}
+
+void CurrencyBar::FadeAll(float alpha) {
+    if (auto* image = GetNode()->GetComponent<Image>()) image->SetAlpha(alpha);
+    if (text) text->SetAlpha(alpha);
+    if (plus) plus->SetAlpha(alpha);
+}
+
+int CurrencyBar::FlyingCount() const {
+    int n = 0;
+    for (auto& ref : effectCurrencyUIPool)
+        if (ref && ref->GetNode()->ActiveSelf()) ++n;
+    return n;
+}
