@@ -199,17 +199,9 @@ bool Collider::OverlapsBox(Vec2 center, Vec2 size, float angle) {
     Sync(false);
     b2Body* body = Body();
     if (!body || !body->IsEnabled()) return false;
-    // Both polygons carry Box2D's skin; shrink the probe so that touching edges do not count.
-    float skin = 2 * b2_polygonRadius;
-    b2PolygonShape box;
-    box.SetAsBox(std::max(size.x * 0.5f - skin, physics_detail::kMinExtent),
-                 std::max(size.y * 0.5f - skin, physics_detail::kMinExtent), ToB2(center), angle * kDeg2Rad);
-    b2Transform identity;
-    identity.SetIdentity();
-    for (int i = 0; i < fixtureCount_; ++i) {
-        b2Fixture* f = fixtures_[static_cast<size_t>(i)];
-        if (b2TestOverlap(&box, 0, f->GetShape(), 0, identity, body->GetTransform())) return true;
-    }
+    physics_detail::BoxProbe probe(center, size, angle * kDeg2Rad);
+    for (int i = 0; i < fixtureCount_; ++i)
+        if (probe.Overlaps(fixtures_[static_cast<size_t>(i)]->GetShape(), body->GetTransform())) return true;
     return false;
 }
 

@@ -145,24 +145,20 @@ private:
 
 class ShapeQuery : public b2QueryCallback {
 public:
-    ShapeQuery(const b2Shape& shape, uint32_t mask, std::vector<Collider*>& out)
-        : shape_(shape), mask_(mask), out_(out) {
-        identity_.SetIdentity();
-    }
+    ShapeQuery(const BoxProbe& probe, uint32_t mask, std::vector<Collider*>& out)
+        : probe_(probe), mask_(mask), out_(out) {}
     bool ReportFixture(b2Fixture* f) override {
         if (f->IsSensor() && !S().hitTriggers) return true;
         Collider* c = Simulation::FromFixture(f);
-        if (InMask(c, mask_) &&
-            b2TestOverlap(&shape_, 0, f->GetShape(), 0, identity_, f->GetBody()->GetTransform()))
+        if (InMask(c, mask_) && probe_.Overlaps(f->GetShape(), f->GetBody()->GetTransform()))
             out_.push_back(c);
         return true;
     }
 
 private:
-    const b2Shape& shape_;
+    const BoxProbe& probe_;
     uint32_t mask_;
     std::vector<Collider*>& out_;
-    b2Transform identity_;
 };
 
 class ClosestRay : public b2RayCastCallback {
@@ -504,17 +500,12 @@ int Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float angle, uint32_t layer
                              std::vector<Collider*>& out) {
     out.clear();
     Simulation::SyncAll();
-    // Both polygons carry Box2D's skin; shrink the probe so that touching edges do not count.
-    float skin = 2 * b2_polygonRadius;
-    b2PolygonShape box;
-    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f - skin, physics_detail::kMinExtent),
-                 std::max(std::fabs(size.y) * 0.5f - skin, physics_detail::kMinExtent), ToB2(center),
-                 angle * kDeg2Rad);
+    physics_detail::BoxProbe probe(center, size, angle * kDeg2Rad);
     b2Transform identity;
     identity.SetIdentity();
     b2AABB aabb;
-    box.ComputeAABB(&aabb, identity, 0);
-    physics_detail::ShapeQuery q(box, layerMask, out);
+    probe.Shape().ComputeAABB(&aabb, identity, 0);
+    physics_detail::ShapeQuery q(probe, layerMask, out);
     Simulation::World().QueryAABB(&q, aabb);
     physics_detail::SortHits(out);
     return static_cast<int>(out.size());

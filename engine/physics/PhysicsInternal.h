@@ -24,6 +24,33 @@ inline Vec2 FromB2(const b2Vec2& v) {
 // Shapes narrower than this would make Box2D build degenerate polygons.
 inline constexpr float kMinExtent = 0.005f;
 
+// A box for overlap tests. Box2D pads polygons with a skin and counts shapes that merely touch as
+// overlapping; the probe and the polygons it meets are tested without the skin, the probe a hair
+// smaller, so that a box sharing an edge with a collider does not overlap it.
+class BoxProbe {
+public:
+    BoxProbe(Vec2 center, Vec2 size, float angleRadians) {
+        constexpr float kTouch = 1e-4f;
+        box_.SetAsBox(std::fmax(std::fabs(size.x) * 0.5f - kTouch, kMinExtent),
+                      std::fmax(std::fabs(size.y) * 0.5f - kTouch, kMinExtent), ToB2(center), angleRadians);
+        box_.m_radius = 0;
+        identity_.SetIdentity();
+    }
+    const b2PolygonShape& Shape() const { return box_; }
+    bool Overlaps(const b2Shape* shape, const b2Transform& xf) const {
+        if (shape->GetType() == b2Shape::e_polygon) {
+            b2PolygonShape core = *static_cast<const b2PolygonShape*>(shape);
+            core.m_radius = 0;
+            return b2TestOverlap(&box_, 0, &core, 0, identity_, xf);
+        }
+        return b2TestOverlap(&box_, 0, shape, 0, identity_, xf);
+    }
+
+private:
+    b2PolygonShape box_;
+    b2Transform identity_;
+};
+
 // Where a collider's node sits in its body's frame, and how its node is scaled.
 struct Placement {
     Vec2 position{};
