@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CoreTestSupport.h"
+#include "engine/core/Node.h"
+#include "engine/paths/GridPathFinder.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Physics2D.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kObstacleLayer = 9;
+
+struct Asker : Component {
+    std::function<void()> ask;
+    void Update() override {
+        if (ask) std::exchange(ask, nullptr)();
+    }
+};
+
+class PathTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Physics2D::ResetSettings();
+        finder = Node::Create("Room")->AddComponent<GridPathFinder>();
+        finder->origin = {-5, -5};
+        finder->size = {10, 10};
+        finder->cellSize = 0.25f;
+        finder->obstacleMask = 1u << kObstacleLayer;
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Physics2D::ResetSettings();
+    }
+    static BoxCollider2D* Obstacle(Vec2 center, Vec2 size, int layer = kObstacleLayer) {
+        Node* n = Node::Create("Obstacle");
+        n->SetLocalPosition(center);
+        n->SetLayer(layer);
+        auto* b = n->AddComponent<BoxCollider2D>();
+        b->size = size;
+        return b;
+    }
+    // Asks, checks that nothing comes back inside the call, then runs frames until the answer.
+    PathResult Ask(Vec2 from, Vec2 to) {
+        PathResult got;
+        bool answered = false;
+        finder->RequestPath(from, to, [&](const PathResult& r) {
+            got = r;
+            answered = true;
+        });
+        EXPECT_FALSE(answered) << "answered inside the request";
+        Frame(1.f / 60.f);
+        EXPECT_TRUE(answered) << "not answered on the next frame";
+        return got;
+    }
+    static float Length(const std::vector<Vec2>& pts) {
+        float len = 0;
+        for (size_t i = 1; i < pts.size(); ++i) len += Vec2::Distance(pts[i - 1], pts[i]);
+        return len;
+    }
+    // Every point along every leg, a few centimetres apart, is walkable.
+    void ExpectLegsWalkable(const std::vector<Vec2>& pts) {
+        for (size_t i = 1; i < pts.size(); ++i)
+            for (int k = 0; k <= 100; ++k) {
+                Vec2 p = pts[i - 1] + (pts[i] - pts[i - 1]) * (static_cast<float>(k) / 100.f);
+                EXPECT_TRUE(finder->IsWalkable(p))
+                    << "leg " << i << " crosses a blocked cell at " << p.x << ", " << p.y;
+            }
+    }
+
+    GridPathFinder* finder = nullptr;
+};
+
+TEST_F(PathTest, APathGoesAroundAnObstacleInAFewStraightLegs) {
+    auto* wall = Obstacle({0, 0}, {1, 6});  // x -0.5..0.5, y -3..3
+    Frame(1.f / 60.f);                      // scans at its first frame
+    PathResult r = Ask({-3, 0.2f}, {3, -0.4f});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.error.empty());
+    EXPECT_EQ(r.waypoints.front(), (Vec2{-3, 0.2f}));
+    EXPECT_EQ(r.waypoints.back(), (Vec2{3, -0.4f}));
+    for (Vec2 p : r.waypoints) EXPECT_FALSE(wall->OverlapPoint(p)) << p.x << ", " << p.y;
+    ExpectLegsWalkable(r.waypoints);
+    // Over or under the wall's end and back down: no staircase of cell steps.
+    EXPECT_LE(r.waypoints.size(), 5u);
+    EXPECT_LT(Length(r.waypoints), 10.f);  // the shortest way round is about 9
+    EXPECT_GT(Length(r.waypoints), 8.5f);
+}
+
+TEST_F(PathTest, RequestsThatCannotBeWalkedAnswerWithAnError) {
+    // A walled-in pen with free floor inside.
+    Obstacle({2, 3.5f}, {3, 0.5f});
+    Obstacle({2, 0.5f}, {3, 0.5f});
+    Obstacle({0.75f, 2}, {0.5f, 3.5f});
+    Obstacle({3.25f, 2}, {0.5f, 3.5f});
+    Obstacle({-3, 0}, {1, 1}, 0);  // not on an obstacle layer
+    finder->Scan();
+    ASSERT_TRUE(finder->IsWalkable({2, 2}));
+    ASSERT_TRUE(finder->IsWalkable({-3, 0}));
+
+    struct Case {
+        Vec2 from, to;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{{-4, -4}, {2, 2}, "no walkable way"}, Case{{2, 2}, {-4, -4}, "no walkable way"},
+          Case{{-6, 0}, {0, 0}, "start (-6, 0) is outside"},
+          Case{{0, 0}, {0, 5.5f}, "goal (0, 5.5) is outside"}}) {
+        PathResult r = Ask(c.from, c.to);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.waypoints.empty());
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    }
+    EXPECT_TRUE(Ask({-4, -4}, {-3, 0}).ok) << "colliders off the mask do not block";
+}
+
+TEST_F(PathTest, BlockedEndPointsMoveToTheNearestWalkableCell) {
+    auto* sofa = Obstacle({0, 0}, {2, 1});  // x -1..1, y -0.5..0.5
+    finder->Scan();
+    PathResult r = Ask({-4, 0}, {0.2f, 0.1f});
+    ASSERT_TRUE(r.ok) << r.error;
+    Vec2 end = r.waypoints.back();
+    EXPECT_TRUE(finder->IsWalkable(end));
+    EXPECT_FALSE(sofa->OverlapPoint(end));
+    EXPECT_NEAR(end.x, 0.125f, 0.26f);  // just above or below the sofa, not round its side
+    EXPECT_NEAR(std::fabs(end.y), 0.625f, 0.01f);
+
+    r = Ask({0.9f, 0.4f}, {4, 0});  // starting on the sofa: step off it first
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(finder->IsWalkable(r.waypoints.front()));
+    EXPECT_LT(Vec2::Distance(r.waypoints.front(), {0.9f, 0.4f}), 0.5f);
+    EXPECT_EQ(r.waypoints.back(), (Vec2{4, 0}));
+}
+
+TEST_F(PathTest, WalkableAreasAndRescans) {
+    // An L of floor: a bottom strip and a left column.
+    finder->AddWalkableRect(Rect::MinMax({-5, -5}, {5, -3}));
+    finder->AddWalkablePolygon({{-5, -3}, {-3, -3}, {-3, 5}, {-5, 5}});
+    finder->AddWalkablePolygon({{0, 0}, {1, 1}});  // too few points: logged, ignored
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 1);
+    finder->Scan();
+    EXPECT_FALSE(finder->IsWalkable({2, 2}));
+    PathResult r = Ask({4, -4}, {-4, 4});
+    ASSERT_TRUE(r.ok) << r.error;
+    ExpectLegsWalkable(r.waypoints);
+    EXPECT_EQ(r.waypoints.size(), 3u) << "one turn at the corner of the L";
+
+    // Furniture moved onto the corner: nothing changes until the next scan.
+    auto* box = Obstacle({-4, -4}, {3, 3});
+    EXPECT_TRUE(finder->IsWalkable({-4, -4}));
+    finder->Scan();
+    EXPECT_FALSE(finder->IsWalkable({-4, -4}));
+    EXPECT_FALSE(Ask({4, -4}, {-4, 4}).ok);
+    box->GetNode()->SetLocalPosition({20, 20});
+    finder->Scan();
+    EXPECT_TRUE(Ask({4, -4}, {-4, 4}).ok);
+}
+
+TEST_F(PathTest, SeekersKeepTheLatestAnswerAndDropAnswersForTheGone) {
+    Node* pet = Node::Create("Pet");
+    pet->SetLocalPosition({-2, -2, 0});
+    auto* seeker = pet->AddComponent<Seeker>();
+    int calls = 0;
+    seeker->StartPath({3, 3}, [&](const PathResult&) { calls++; });
+    seeker->StartPath({4, -1}, [&](const PathResult&) { calls += 10; });  // replaces the first
+    EXPECT_FALSE(seeker->IsDone());
+    Frame(1.f / 60.f);
+    EXPECT_TRUE(seeker->IsDone());
+    EXPECT_EQ(calls, 10);
+    ASSERT_TRUE(seeker->LastPath().ok);
+    EXPECT_EQ(seeker->LastPath().waypoints.front(), (Vec2{-2, -2}));
+    EXPECT_EQ(seeker->LastPath().waypoints.back(), (Vec2{4, -1}));
+
+    // Asked from an Update that runs after the finder's, by an owner destroyed at the end of that
+    // frame: by the next frame there is nobody to answer.
+    Node* gone = Node::Create("Gone");
+    auto* asker = gone->AddComponent<Asker>();
+    bool heard = false;
+    asker->ask = [&] {
+        finder->RequestPath(
+            {0, 0}, {1, 1}, [&](const PathResult&) { heard = true; }, asker);
+        int cancelled = finder->RequestPath({0, 0}, {1, 1}, [&](const PathResult&) { heard = true; });
+        finder->CancelPath(cancelled);
+        Node::Destroy(gone);
+    };
+    Frames(3);
+    EXPECT_FALSE(heard);
+    EXPECT_EQ(finder->PendingCount(), 0);
+}
+
+}  // namespace
