@@ -154,7 +154,9 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
         Vec2 size = Renderer::OutputSize();
         a.width = static_cast<int>(size.x);
         a.height = static_cast<int>(size.y);
-    } else if (!Renderer::InitHeadless(a.width, a.height)) {
+    } else if (Renderer::InitHeadless(a.width, a.height)) {
+        Renderer::SetRenderOnDemand(true);
+    } else {
         // Play goes on without pictures; the error is in the log.
         Log::Error("Headless run without a renderer: no frames will be drawn");
     }

@@ -26,7 +26,8 @@ struct AppConfig {
 // The app loop: a resizable landscape window through SDL2 (the mouse acts as finger 0, real touch
 // events where the device has them) or headless (no window, fixed 1/60 s frames as fast as the CPU
 // allows). Either way it creates the renderer (on the window, or SDL's software renderer into an
-// off-screen frame) and each frame ends with the Render phase, which draws and presents.
+// off-screen frame) and each frame ends with the Render phase, which draws and presents (headless, only
+// the frames that a screenshot or capture reads are drawn).
 class Application {
 public:
     // Opens the window (or not, headless), calls `start`, then runs frames until Quit, the window

@@ -49,6 +49,8 @@ struct State {
     int hook = 0;
     int64_t frame = 0;
     bool inFrame = false;
+    bool onDemand = false;  // frames are drawn only when someone reads one
+    bool stale = true;      // the engine has run a frame since the last one drawn
 
     std::vector<Vertex> vertices;
     std::vector<int> indices;
@@ -97,7 +99,13 @@ void MakeFrameTarget() {
 
 void InstallHook() {
     State& s = S();
-    if (!s.hook) s.hook = Engine::AddHook(FramePhase::Render, [] { Renderer::RenderFrame(); });
+    if (!s.hook)
+        s.hook = Engine::AddHook(FramePhase::Render, [] {
+            if (S().onDemand)
+                S().stale = true;
+            else
+                Renderer::RenderFrame();
+        });
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     ReadRendererInfo();
 }
@@ -300,6 +308,7 @@ void Renderer::RenderFrame() {
     State& s = S();
     if (!s.renderer || s.inFrame) return;
     s.inFrame = true;
+    s.stale = false;
     s.frame++;
     ResetQueues();
     SyncWindowSize();
@@ -371,9 +380,7 @@ void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> ver
 void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color32 color) {
     Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {corners[i], color, uvs[i]};
-    // Unrotated quads go to whole pixels: art drawn at its own size stays crisp, and SDL's software
-    // renderer (which turns such quads into rectangle copies) misbehaves on edges a hair outside the
-    // target.
+    // Unrotated quads go to whole pixels, so art drawn at its own size stays crisp.
     auto near = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
     bool axisAligned = (near(v[0].position.y, v[1].position.y) && near(v[2].position.y, v[3].position.y) &&
                         near(v[0].position.x, v[3].position.x) && near(v[1].position.x, v[2].position.x)) ||
@@ -383,8 +390,10 @@ void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], const Vec
         for (auto& vert : v) vert.position = {std::round(vert.position.x), std::round(vert.position.y)};
         if (near(v[0].position.x, v[2].position.x) || near(v[0].position.y, v[2].position.y)) return;
     }
-    // Two triangles in the order SDL's software renderer recognises as a rectangle copy.
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    // Split along the 1-3 diagonal. SDL's software renderer turns quads split along 0-2 into scaled
+    // rectangle copies, and those read outside their source on some clipped edges (a crash in release
+    // builds); as two plain triangles they draw the same pixels safely.
+    static constexpr int kIndices[6] = {0, 1, 3, 1, 2, 3};
     DrawTriangles(texture, v, kIndices);
 }
 
@@ -443,6 +452,7 @@ FrameCapture Renderer::CaptureFrame() {
     State& s = S();
     FrameCapture cap;
     if (!s.renderer) return cap;
+    if (s.onDemand && s.stale && !s.inFrame) RenderFrame();
     Flush();
     SDL_Texture* previous = SDL_GetRenderTarget(s.renderer);
     SDL_SetRenderTarget(s.renderer, s.headless ? nullptr : s.frameTarget);
@@ -456,6 +466,11 @@ FrameCapture Renderer::CaptureFrame() {
     }
     SDL_SetRenderTarget(s.renderer, previous);
     return cap;
+}
+
+void Renderer::SetRenderOnDemand(bool onDemand) {
+    S().onDemand = onDemand;
+    S().stale = true;
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {

@@ -78,6 +78,9 @@ public:
 
     // Renders and presents one frame. Installed as the Render phase hook by Init.
     static void RenderFrame();
+    // On demand, the Render phase draws nothing and a frame is drawn only when one is read (a capture
+    // or a screenshot) after the engine has moved on: headless runs nobody watches stay fast.
+    static void SetRenderOnDemand(bool onDemand);
     // Frames rendered so far.
     static int64_t FrameIndex();
 
@@ -101,7 +104,7 @@ public:
     static int AddPass(Pass pass, int order, std::function<void()> fn);
     static void RemovePass(int id);
 
-    // The last presented frame.
+    // The last presented frame (drawn now when rendering on demand).
     static FrameCapture CaptureFrame();
     static bool SaveScreenshot(const std::string& path);
 

@@ -11,19 +11,19 @@
 namespace engine {
 namespace {
 
-struct FieldSpec {
+struct FieldEntry {
     const FieldInfo* info;
     size_t order;  // registration order: fields are set in the order their class declares them
     Json value;
 };
 
-struct ComponentSpec {
+struct ComponentEntry {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldEntry> fields;
 };
 
-struct NodeSpec {
+struct NodeEntry {
     std::string name;
     bool hasName = false;
     bool active = true;
@@ -31,15 +31,15 @@ struct NodeSpec {
     std::optional<int> layer;
     std::optional<Vec3> position, rotation, scale;
     std::string prefab;
-    std::vector<ComponentSpec> components;
-    std::vector<NodeSpec> children;
+    std::vector<ComponentEntry> components;
+    std::vector<NodeEntry> children;
 };
 
 struct TemplateData {
     std::string path;
     bool ok = false;  // false when the file is missing or not a template at all
     bool isScene = false;
-    std::vector<NodeSpec> roots;
+    std::vector<NodeEntry> roots;
 };
 
 using TemplatePtr = std::shared_ptr<const TemplateData>;
@@ -74,7 +74,7 @@ public:
         Log::Error("Template \"{}\": node \"{}\", component {}: {}", file_, nodePath, component, what);
     }
 
-    bool ParseNode(const Json& j, const std::string& parentPath, size_t index, NodeSpec& out) {
+    bool ParseNode(const Json& j, const std::string& parentPath, size_t index, NodeEntry& out) {
         std::string label =
             parentPath.empty() ? "#" + std::to_string(index) : parentPath + "/#" + std::to_string(index);
         if (!j.is_object()) {
@@ -126,7 +126,7 @@ public:
                     continue;
                 }
                 for (auto& c : v) {
-                    ComponentSpec item;
+                    ComponentEntry item;
                     if (ParseComponent(c, path, item)) out.components.push_back(std::move(item));
                 }
             } else if (key == "children") {
@@ -135,7 +135,7 @@ public:
                     continue;
                 }
                 for (size_t i = 0; i < v.size(); ++i) {
-                    NodeSpec child;
+                    NodeEntry child;
                     if (ParseNode(v[i], path, i, child)) out.children.push_back(std::move(child));
                 }
             } else {
@@ -164,7 +164,7 @@ private:
         return Vec3{v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : z};
     }
 
-    void ParseTransform(const Json& t, const std::string& path, NodeSpec& out) {
+    void ParseTransform(const Json& t, const std::string& path, NodeEntry& out) {
         if (!t.is_object()) {
             Error(path, "\"transform\" must be an object, got " + detail::Describe(t));
             return;
@@ -181,7 +181,7 @@ private:
         }
     }
 
-    bool ParseComponent(const Json& c, const std::string& path, ComponentSpec& out) {
+    bool ParseComponent(const Json& c, const std::string& path, ComponentEntry& out) {
         auto type = c.is_object() ? c.find("type") : c.end();
         if (!c.is_object() || type == c.end() || !type->is_string()) {
             Error(path,
@@ -219,7 +219,7 @@ private:
             out.fields.push_back({f, index, it.value()});
         }
         std::sort(out.fields.begin(), out.fields.end(),
-                  [](const FieldSpec& a, const FieldSpec& b) { return a.order < b.order; });
+                  [](const FieldEntry& a, const FieldEntry& b) { return a.order < b.order; });
         return true;
     }
 
@@ -269,11 +269,11 @@ TemplatePtr Parse(const std::string& path, std::string_view text) {
         }
         data->isScene = true;
         for (size_t i = 0; i < roots.size(); ++i) {
-            NodeSpec n;
+            NodeEntry n;
             if (p.ParseNode(roots[i], "", i, n)) data->roots.push_back(std::move(n));
         }
     } else if (j.is_object()) {
-        NodeSpec n;
+        NodeEntry n;
         p.ParseNode(j, "", 0, n);
         data->roots.push_back(std::move(n));
     } else {
@@ -306,7 +306,7 @@ TemplatePtr Load(std::string_view rawPath, bool quiet = false) {
 
 struct PendingFields {
     Component* component;
-    const ComponentSpec* item;
+    const ComponentEntry* item;
     Ref<Node> holder;
     Ref<Node> root;  // the root of the holder's template
 };
@@ -318,7 +318,7 @@ public:
     // Builds one root with everything below it; its fields wait for ApplyFields. With `hold` the root
     // is left inactive and its own active flag is returned in `rootActive`; otherwise flags are set as
     // the template says (the caller guarantees an inactive ancestor, so no hook runs yet).
-    Node* BuildRoot(const NodeSpec& item, Node* parent, bool hold, bool& rootActive) {
+    Node* BuildRoot(const NodeEntry& item, Node* parent, bool hold, bool& rootActive) {
         size_t first = pending_.size();
         Node* n = BuildNode(item, parent, hold, rootActive);
         for (size_t i = first; i < pending_.size(); ++i) pending_[i].root = n;
@@ -342,7 +342,7 @@ public:
     }
 
 private:
-    Node* BuildNode(const NodeSpec& s, Node* parent, bool hold, bool& active) {
+    Node* BuildNode(const NodeEntry& s, Node* parent, bool hold, bool& active) {
         active = s.active;
         Node* n = nullptr;
         if (!s.prefab.empty()) n = BuildNested(s, parent, hold, active);
@@ -371,7 +371,7 @@ private:
 
     // A node that is an instance of another template: that template's tree, then this node's own
     // settings, components and children on top.
-    Node* BuildNested(const NodeSpec& s, Node* parent, bool hold, bool& active) {
+    Node* BuildNested(const NodeEntry& s, Node* parent, bool hold, bool& active) {
         auto& building = S().building;
         if (std::find(building.begin(), building.end(), s.prefab) != building.end() || building.size() > 32) {
             Log::Error("Template \"{}\": prefab \"{}\" contains itself (left out)", t_.path, s.prefab);

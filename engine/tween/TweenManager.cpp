@@ -65,10 +65,8 @@ struct SequenceData {
     bool sorted = true;
 };
 
-// Fields read every frame come first, so a plain tween's update touches one cache line of its record.
-struct Record {
-    uint32_t generation = 0;
-    bool inUse = false;
+// The fields a plain tween's frame reads fill the record's first cache line; the rest sit in the second.
+struct alignas(64) Record {
     bool dead = false;
     bool nested = false;
     bool playing = true;
@@ -80,16 +78,19 @@ struct Record {
     bool autoKill = true;
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::Linear;
-    int busy = 0;
+    uint8_t busy = 0;  // nesting of running updates and callbacks
     int loops = 1;
     int loop = 0;  // loop the playhead is in (tweeners)
     float duration = 0;
     float delay = 0;
-    double delayElapsed = 0;
+    float delayElapsed = 0;
     double elapsed = 0;
+    double inverseDuration = 0;  // tweeners: a multiply where a divide would stall every frame
     std::unique_ptr<TweenValue> value;
     std::unique_ptr<Extras> extras;
 
+    uint32_t generation = 0;
+    bool inUse = false;
     bool relative = false;
     bool passFresh = true;  // the next render of this pass includes its first instant
     bool pendingComplete = false;
@@ -102,6 +103,8 @@ struct Record {
     Ref<Node> link;
     std::unique_ptr<SequenceData> seq;
 };
+
+static_assert(sizeof(Record) == 128, "two cache lines: keep the per-frame fields in the first");
 
 struct State {
     std::vector<std::unique_ptr<Record[]>> chunks;  // chunks never move, so records never do
@@ -190,11 +193,15 @@ Place Locate(const Record& r, double x) {
     if (len <= 0) return {0, 0};
     if (n > 0 && x >= len * n) return {n - 1, len};
     if (n == 1) return {0, std::max(x, 0.0)};
-    auto loop = static_cast<int64_t>(x / len);  // x >= 0: truncation is floor, and cheaper
+    // x >= 0: truncation is floor. The reciprocal may land a hair off either way; one step fixes it.
+    auto loop = static_cast<int64_t>(r.isSequence ? x / len : x * r.inverseDuration);
     double local = x - static_cast<double>(loop) * len;
-    if (local >= len) {  // x / len rounded down a hair too far
+    if (local >= len) {
         loop++;
         local -= len;
+    } else if (local < 0 && loop > 0) {
+        loop--;
+        local += len;
     }
     if (n > 0 && loop > n - 1) return {n - 1, len};
     return {static_cast<int>(loop), std::clamp(local, 0.0, len)};
@@ -248,8 +255,8 @@ void EnsureCaptured(Record& r) {
 // A yoyo loop plays the same eased motion backwards. A tween with no length shows its end once complete.
 void ApplyTweener(Record& r, Place p) {
     if (!r.value) return;
-    double len = LoopLength(r);
-    float u = len > 0 ? static_cast<float>(p.local / len) : (r.complete ? 1.f : 0.f);
+    float u = r.duration > 0 ? static_cast<float>(std::min(1.0, p.local * r.inverseDuration))
+                             : (r.complete ? 1.f : 0.f);
     bool back = r.loopType == LoopType::Yoyo && (p.loop & 1);
     r.value->Apply(EaseOf(r, back ? 1.f - u : u), r.loopType == LoopType::Incremental ? p.loop : 0);
 }
@@ -606,12 +613,12 @@ void Settle(Record& r) {
 void Advance(Record& r, double dt) {
     r.busy++;
     if (r.delayElapsed < r.delay) {
-        r.delayElapsed += dt;
+        r.delayElapsed += static_cast<float>(dt);
         if (r.delayElapsed < r.delay) {
             r.busy--;
             return;
         }
-        dt = r.delayElapsed - r.delay;
+        dt = static_cast<double>(r.delayElapsed) - r.delay;
     }
     Goto(r, r.elapsed + dt, false, r);
     r.busy--;
@@ -731,6 +738,7 @@ TweenId TweenManager::CreateTweener(std::unique_ptr<TweenValue> value, float dur
     Record& r = Rec(slot);
     r.value = std::move(value);
     r.duration = duration > 0 ? duration : 0.f;
+    r.inverseDuration = r.duration > 0 ? 1.0 / r.duration : 0.0;
     r.target = target;
     r.ease = ease;
     S().active.push_back(slot);

@@ -27,8 +27,10 @@ void Button::OnPointerUp(const PointerEvent& e) {
 void Button::OnPointerClick(const PointerEvent& e) {
     if (!IsInteractable()) return;
     OnClick(e);
-    // OnClick may have destroyed or disabled us; the click was still made.
+    // OnClick may have destroyed or disabled us; the click was still made. Destruction waits for the
+    // end of the frame, so AfterClick still runs on a live object.
     onClick.Invoke();
+    AfterClick(e);
 }
 
 void Button::LateUpdate() {

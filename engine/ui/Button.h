@@ -16,7 +16,7 @@ enum class ButtonTransition { None, ColorTint };
 
 // A tap target. Needs a graphic (an Image, maybe fully transparent) on its node or below it to be hit.
 // Game buttons derive from it and override OnPress / OnRelease / OnClick to add their own animation;
-// onClick still fires after OnClick.
+// onClick fires after OnClick, and AfterClick after onClick.
 class Button : public Component, public PassesDrag {
 public:
     bool interactable = true;
@@ -42,6 +42,7 @@ protected:
     virtual void OnPress(const PointerEvent&) {}
     virtual void OnRelease(const PointerEvent&) {}
     virtual void OnClick(const PointerEvent&) {}
+    virtual void AfterClick(const PointerEvent&) {}
 
 private:
     void ApplyTint();

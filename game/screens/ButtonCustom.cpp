@@ -17,7 +17,8 @@ void ButtonCustom::OnRelease(const engine::PointerEvent&) {
     release_ = engine::DOScale(GetNode(), 1.f, 0.2f).SetEase(engine::Ease::OutBack).SetUpdate(true);
 }
 
-void ButtonCustom::OnClick(const engine::PointerEvent&) {
+// After the button's own click event, so what the click opens is up before the hand goes.
+void ButtonCustom::AfterClick(const engine::PointerEvent&) {
     if (SuggestObject* hand = SuggestObject::Ins()) hand->CloseSuggest();
 }
 

@@ -8,7 +8,7 @@ class ButtonCustom : public engine::Button {
 protected:
     void OnPress(const engine::PointerEvent& e) override;
     void OnRelease(const engine::PointerEvent& e) override;
-    void OnClick(const engine::PointerEvent& e) override;
+    void AfterClick(const engine::PointerEvent& e) override;
 
 private:
     engine::Tween release_;

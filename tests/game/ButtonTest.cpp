@@ -129,7 +129,11 @@ TEST_F(ButtonTest, StandardButtonPopsAndSpringsBackWhileTheGameIsFrozen) {
     n->AddComponent<RectTransform>();
     auto* b = n->AddComponent<ButtonCustom>();
     int clicks = 0;
-    b->onClick.Add([&] { clicks++; });
+    bool handUpAtClick = false;
+    b->onClick.Add([&] {
+        clicks++;
+        handUpAtClick = suggest->hand->ActiveSelf();
+    });
 
     Time::timeScale = 0;
     Press(b);
@@ -154,6 +158,7 @@ TEST_F(ButtonTest, StandardButtonPopsAndSpringsBackWhileTheGameIsFrozen) {
 
     Click(b);
     EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(handUpAtClick) << "the click event comes first, then the hand goes";
     EXPECT_FALSE(suggest->hand->ActiveSelf()) << "a click puts the suggestion hand away";
     EXPECT_TRUE(Log::Contains("close Suggest"));
 

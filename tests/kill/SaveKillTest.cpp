@@ -42,7 +42,9 @@ int PetValue(const Storage::ReadResult& r) {
     Log::SetConsole(false);
     Storage::SetDataFolder(dir);
     Prefs::SetCompactionSlack(48);
-    int i = Prefs::GetInt("counter");
+    // Resume after the last whole step: "double" is the last key a step writes, and a step cut short
+    // by the previous kill is written again in full.
+    int i = Prefs::GetInt("double") / 2;
     int pet = PetValue(Storage::ReadText("pet.txt", ValidPet));
     auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
@@ -116,7 +118,8 @@ TEST(SaveKillTest, EveryKillLeavesAStoreHoldingWhatTheWriterHadWritten) {
         ASSERT_EQ(Log::Count(LogLevel::Error), 0) << Log::History();
         recovered += Log::Count(LogLevel::Warning) > 0;
 
-        durable = counter;
+        // The next writer resumes after the last step the store holds whole.
+        durable = twice / 2;
         durablePet = pet;
     }
     Prefs::Close();
