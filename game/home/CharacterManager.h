@@ -1,9 +1,58 @@
 #pragma once
-#include "game/foundation/Singleton.h"
+#include <string>
+#include <vector>
 
-// The pets' manager. For now it holds the request counter switch that the screen manager turns off
-// when the HUD closes; the pets themselves arrive with the living room.
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/templates/Templates.h"
+#include "game/foundation/Singleton.h"
+#include "game/foundation/SpeakContent.h"
+
+namespace engine {
+class Node;
+}
+class Character;
+class SpeakingBox;
+
+// Owner of every pet in the room: creates them from the save, hands out requests on a timer in the
+// late pass, and drops floor items now and then.
 class CharacterManager : public Singleton<CharacterManager> {
 public:
+    engine::Prefab CharacterBlueprints;
+    engine::Prefab TrashBlueprints;
+    std::vector<engine::Ref<Character>> listCharacter;
+    int countTrash = 0;
+    engine::Ref<Character> characterPlayingService;
     bool isCounting = false;  // the request timer runs only while set
+    float speakCounter = 0;
+    std::vector<SpeakContent> listSpeakContentCurrent;
+    // Seconds between hand-outs of requests.
+    float timeSpeak = 15;
+
+    static inline const std::string IndexSpeakContentKey = "indexspeakcontent";
+
+    void LoadCharacter(engine::Node* pos);
+    Character* CreateCharacter(engine::Vec3 pos);
+    void SetupSkinCharacter(const std::string& id, Character* character);
+    SpeakingBox* CreateSpeakingBox(Character* character, const SpeakContent* spkContent);
+    std::vector<Character*> GetListCharacterCanSay();
+    void CallSpeakCharacter();
+    void ReplayCounter();
+    void ResetCounter();
+    engine::Routine CallCreateTrash();
+    void CreateTrash(engine::Node* pos, bool isCoinTrash);
+    void testSpeak();
+    void testSpeakNoContent();
+
+    void LateUpdate() override;
+
+    // The next request of the rotation, or none (nullptr) when it is out already or not owned.
+    const SpeakContent* GetSpeakContent();
+
+protected:
+    void OnCreated() override;
+
+private:
+    std::vector<Character*> GetListCharacterFree();
+    Character* SpawnPet(engine::Vec3 pos);
 };

@@ -1,14 +1,26 @@
 #include "game/screens/GameManager.h"
 
+#include <cmath>
+
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/harness/StatePicture.h"
+#include "engine/paths/GridPathFinder.h"
 #include "engine/render/Camera.h"
 #include "engine/templates/TypeRegistry.h"
+#include "engine/tween/NodeTweens.h"
 #include "game/foundation/DynamicDataManager.h"
+#include "game/foundation/FurnitureClass.h"
 #include "game/foundation/StaticClass.h"
 #include "game/foundation/StaticDataManager.h"
+#include "game/home/CharacterManager.h"
+#include "game/home/Furniture.h"
+#include "game/home/FurnitureManager.h"
 #include "game/home/GiftBox.h"
+#include "game/home/TouchControl.h"
 #include "game/screens/CanvasManager.h"
+#include "game/screens/TransitionGUI.h"
+#include "platform/Reachability.h"
 
 using namespace engine;
 
@@ -16,7 +28,13 @@ PAWCARE_COMPONENT(GameManager, "GameManager") {
     f.Field("needDontDestroy", &GameManager::needDontDestroy);
     f.Ref("Cam", &GameManager::Cam);
     f.Ref("Map", &GameManager::Map);
+    f.Ref("gridPath", &GameManager::gridPath);
     f.Ref("CreateCharacterPos", &GameManager::CreateCharacterPos);
+    f.Field("PetBoxBlueprints", &GameManager::PetBoxBlueprints);
+    f.Array("multiPos", &GameManager::multiPos);
+    f.Field("FurnitureBoxBlueprints", &GameManager::FurnitureBoxBlueprints);
+    f.Field("CoinsBoxBlueprints", &GameManager::CoinsBoxBlueprints);
+    f.Field("HeartBoxBlueprints", &GameManager::HeartBoxBlueprints);
 }
 
 void GameManager::OnCreated() {
@@ -41,6 +59,14 @@ void GameManager::OnCreated() {
                                             : nlohmann::json::array();
         },
         this);
+    StatePicture::AddSection(
+        "roomLimits",
+        [] {
+            TouchControl* t = TouchControl::Ins();
+            if (!t || !t->limitLeft || !t->limitRight) return nlohmann::json(nullptr);
+            return nlohmann::json::array({t->limitLeft->Position().x, t->limitRight->Position().x});
+        },
+        this);
 }
 
 void GameManager::Start() {
@@ -48,10 +74,113 @@ void GameManager::Start() {
     if (auto* canvas = API::UI::CanvasManager::Ins()) canvas->OpenUI(StaticClass::LoadingUI, {}, 99, true);
 }
 
+void GameManager::Update() {
+    CheckInternet();
+}
+
+void GameManager::CheckInternet() {
+    auto* canvas = API::UI::CanvasManager::Ins();
+    if (!platform::Reachability::IsOnline()) {
+        Time::timeScale = 0;
+        isOpenedInternetPopup = true;
+        // Opened every offline frame so the popup stays in front of its layer.
+        if (canvas) canvas->OpenUI(StaticClass::InternetPopup, {}, 99, true);
+        return;
+    }
+    Time::timeScale = 1;
+    if (isOpenedInternetPopup) {
+        if (canvas) canvas->CloseUI(StaticClass::InternetPopup);
+        isOpenedInternetPopup = false;
+    }
+}
+
 Routine GameManager::WaitLoadData() {
     if (StaticDataManager* data = StaticDataManager::Ins()) StartRoutine(data->LoadData());
     co_await WaitUntil{[] { return StaticDataManager::Ins() && StaticDataManager::Ins()->IsDataLoaded; }};
     if (DynamicDataManager* save = DynamicDataManager::Ins()) save->LoadData();
     co_await WaitUntil{[] { return DynamicDataManager::Ins() && DynamicDataManager::Ins()->IsDataLoaded; }};
+    if (FurnitureManager* furniture = FurnitureManager::Ins()) furniture->LoadFurniture();
+    if (CharacterManager* pets = CharacterManager::Ins()) {
+        pets->LoadCharacter(CreateCharacterPos.Get());
+        StartRoutine(pets->CallCreateTrash());
+    }
     isDataLoaded = true;
+}
+
+void GameManager::PanCamera(float x, std::function<void()> done) {
+    Node* camNode = Cam ? Cam->GetNode() : nullptr;
+    if (!camNode) {
+        if (done) done();
+        return;
+    }
+    float distance = std::fabs(camNode->Position().x - x);
+    if (distance <= 0) {
+        if (done) done();
+        return;
+    }
+    DOMoveX(camNode, x, distance / 6.f).OnComplete([done] {
+        if (done) done();
+    });
+}
+
+void GameManager::CreateBox(Vec3 pos, std::function<void()> acFinish, const Prefab& boxBlueprints,
+                            const std::string& UIcall) {
+    Node* node = boxBlueprints.Instantiate(Map.Get());
+    GiftBox* box = node ? node->GetComponent<GiftBox>() : nullptr;
+    if (node) node->SetPosition(pos);
+    curGiftBox = box;
+    if (box) box->acFinish = std::move(acFinish);
+    if (auto* canvas = API::UI::CanvasManager::Ins()) {
+        canvas->CloseUI(StaticClass::GamePlayUI);
+        canvas->CloseUI(UIcall);
+    }
+    if (TransitionGUI* cover = TransitionGUI::Ins()) cover->HideScreen();
+    Ref<GiftBox> boxRef(box);
+    PanCamera(pos.x, [boxRef] {
+        if (boxRef) boxRef->OpentBox();
+    });
+}
+
+void GameManager::BuyFurniture(const FurnitureClass& furClass, const std::string& UIcall) {
+    if (auto* canvas = API::UI::CanvasManager::Ins()) {
+        canvas->OpenUI(StaticClass::BuyUI, {furClass}, 99, true);
+        canvas->CloseUI(UIcall);
+    }
+}
+
+void GameManager::IntroFurniture(const FurnitureClass& furClass, std::function<void()> finish) {
+    if (TransitionGUI* cover = TransitionGUI::Ins()) cover->HideScreen();
+    std::string id = furClass.id;
+    PanCamera(furClass.position.x, [id, finish] {
+        if (FurnitureManager* furniture = FurnitureManager::Ins()) furniture->CreateFurniture(id);
+        if (TransitionGUI* cover = TransitionGUI::Ins()) cover->UnHideScreen();
+        if (finish) finish();
+    });
+}
+
+void GameManager::MapExpansion() {
+    float camX = Cam ? Cam->GetNode()->Position().x : 0;
+    float lo = camX, hi = camX;
+    if (FurnitureManager* furniture = FurnitureManager::Ins())
+        for (auto& ref : furniture->ListFurniture)
+            if (Furniture* f = ref.Get()) {
+                float x = f->GetNode()->Position().x;
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    if (TouchControl* touch = TouchControl::Ins()) {
+        if (touch->limitLeft) touch->limitLeft->SetPosition({lo - kRoomMargin, 0, -10});
+        if (touch->limitRight) touch->limitRight->SetPosition({hi + kRoomMargin, 0, -10});
+    }
+    ScanGrid();
+}
+
+Camera* GameManager::GameCamera() {
+    GameManager* gm = Ins();
+    return gm && gm->Cam ? gm->Cam.Get() : Camera::Main();
+}
+
+void GameManager::ScanGrid() {
+    GridPathFinder* grid = gridPath ? gridPath.Get() : GridPathFinder::Main();
+    if (grid) grid->Scan();
 }

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "game/foundation/Singleton.h"
+
+struct FurnitureClass;
+class Furniture;
+
+// Creates the owned furniture and lights every piece while a pet is held.
+class FurnitureManager : public Singleton<FurnitureManager> {
+public:
+    std::vector<engine::Ref<Furniture>> ListFurniture;
+
+    void LoadFurniture();
+    void CreateFurniture(const std::string& id);
+    void SuggestAllFurniture();
+    void UnSuggestAllFurniture();
+
+protected:
+    void OnCreated() override;
+
+private:
+    void Spawn(const FurnitureClass& fur);
+};

@@ -1,0 +1,86 @@
+#include "game/home/Seat.h"
+
+#include "engine/core/Node.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/templates/TypeRegistry.h"
+#include "engine/tween/DOTween.h"
+#include "engine/tween/DOVirtual.h"
+#include "engine/tween/NodeTweens.h"
+#include "game/foundation/StaticClass.h"
+#include "game/pets/Character.h"
+
+using namespace engine;
+
+PAWCARE_COMPONENT(Seat, "Seat") {
+    f.Base<Furniture>();
+    f.Ref("timer", &Seat::timer);
+    f.Ref("timeBar", &Seat::timeBar);
+    f.Field("second", &Seat::second);
+}
+
+void Seat::Init() {
+    Furniture::Init();
+    if (timeBar) {
+        Vec3 s = timeBar->GetNode()->LocalScale();
+        sizeX = s.x;
+        sizeY = s.y;
+    }
+    if (timer) timer->SetActive(false);
+}
+
+void Seat::Used(Node* obj) {
+    Visit visit;
+    if (!BeginVisit(obj, visit)) return;
+    Node* petNode = visit.petNode;
+    Ref<Character> p = visit.pet;
+    Ref<Node> timerNode = timer;
+    Ref<SpriteRenderer> bar = timeBar;
+    if (bar) bar->GetNode()->SetLocalScale({sizeX, sizeY, 1});
+    Vec3 seat = visit.seat, out = visit.out;
+    float secs = static_cast<float>(second);
+    float fullX = sizeX, fullY = sizeY;
+    auto drawOrder = [](Character* c, int order) {
+        if (c && c->anim) c->anim->orderInLayer = order;
+    };
+    DOTween::Sequence()
+        .Insert(0, DOScale(petNode, 0.8f, 1).SetEase(Ease::Linear))
+        .Insert(0, DOJump(petNode, seat, 1, 1, 1).SetEase(Ease::Linear).OnComplete([p, drawOrder] {
+            if (!p) return;
+            p->Flip(p->GetNode()->Position().x + 1);
+            // Behind the seat's front while sitting in it.
+            drawOrder(p.Get(), -10);
+        }))
+        .Insert(1, DOMove(petNode, seat, 0.2f).OnComplete([p, timerNode, bar, secs, fullX, fullY] {
+            if (!p) return;
+            p->PlayAnimation(0, StaticClass::sleep, true);
+            p->CloseEyes(true);
+            if (timerNode) timerNode->SetActive(true);
+            DOVirtual::Float(secs, 0, secs + 2, [bar, secs, fullX, fullY](float v) {
+                if (bar && secs > 0) bar->GetNode()->SetLocalScale({fullX * v / secs, fullY, 1});
+            }).SetEase(Ease::Linear);
+            DOVirtual::DelayedCall(
+                secs,
+                [timerNode] {
+                    if (timerNode) timerNode->SetActive(false);
+                },
+                false);
+        }))
+        .Insert(secs + 2.2f, DOMove(petNode, seat, 0.5f).OnStart([p] {
+            if (!p) return;
+            p->PlayAnimation(0, StaticClass::hold, true);
+            p->OpentEyes(true);
+        }))
+        .Insert(secs + 2.7f,
+                DOJump(petNode, out, 2.5f, 1, 1).SetEase(Ease::Linear).OnStart([p, out, drawOrder] {
+                    if (!p) return;
+                    drawOrder(p.Get(), 0);
+                    p->Flip(out.x);
+                    p->PlayAnimation(0, StaticClass::hold, true);
+                    p->PlayAnimation(1, StaticClass::eyeopening, true);
+                }))
+        .Insert(secs + 2.7f, DOScale(petNode, 1.f, 1).SetEase(Ease::Linear))
+        .OnComplete([self = Ref<Seat>(this), p] {
+            if (self) self->ReleasePet(p.Get());
+        });
+}

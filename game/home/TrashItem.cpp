@@ -1,0 +1,86 @@
+#include "game/home/TrashItem.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/templates/TypeRegistry.h"
+#include "engine/tween/DOTween.h"
+#include "engine/tween/NodeTweens.h"
+#include "game/foundation/DynamicDataManager.h"
+#include "game/foundation/UIManager.h"
+#include "game/home/CharacterManager.h"
+#include "game/home/ParticleEffect.h"
+#include "game/home/PoolController.h"
+#include "game/screens/AudioManager.h"
+#include "game/screens/GameManager.h"
+#include "game/services/AdsManager.h"
+
+#if __has_include("game/hud/CurrencyBar.h")
+#include "game/hud/CurrencyBar.h"
+#define PAWCARE_HAS_CURRENCY_BAR 1
+#endif
+
+using namespace engine;
+
+PAWCARE_COMPONENT(TrashItem, "TrashItem") {
+    f.Ref("spriteImg", &TrashItem::spriteImg);
+    f.Array("sprTrash", &TrashItem::sprTrash);
+    f.Array("sprHeart", &TrashItem::sprHeart);
+}
+
+namespace {
+constexpr Vec3 kRest{0, 0.132f, 0};
+}
+
+void TrashItem::Setup(bool iscoin) {
+    isCoin = iscoin;
+    const auto& pictures = iscoin ? sprTrash : sprHeart;
+    if (spriteImg && !pictures.empty())
+        spriteImg->sprite = pictures[Random::Range(0, static_cast<int>(pictures.size()))];
+    GameManager* gm = GameManager::Ins();
+    if (!gm || gm->isFirstTrashEffect || !spriteImg) return;
+    gm->isFirstTrashEffect = true;
+    Node* picture = spriteImg->GetNode();
+    trashTween = DOTween::Sequence()
+                     .Insert(2.f, DOLocalMoveY(picture, 0.5f, 0.2f).SetEase(Ease::Linear))
+                     .Insert(2.2f, DOShakeRotation(picture, 0.5f, 90, 10, 90, true))
+                     .Insert(2.7f, DOLocalMoveY(picture, kRest.y, 0.2f).SetEase(Ease::Linear))
+                     .SetLoops(-1, LoopType::Restart)
+                     .SetLink(GetNode());
+}
+
+void TrashItem::Pickup() {
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial(false);
+    trashTween.Kill();
+    if (spriteImg) {
+        spriteImg->GetNode()->SetLocalPosition(kRest);
+        spriteImg->GetNode()->SetLocalEulerAngles({0, 0, 0});
+    }
+    Vec3 p = GetNode()->Position();
+    bool paid = false;
+#ifdef PAWCARE_HAS_CURRENCY_BAR
+    if (UIManager* hub = UIManager::Ins()) {
+        CurrencyBar* bar = isCoin ? hub->CoinsBar.Get() : hub->HeartBar.Get();
+        if (bar) {
+            bar->AddCurrency({p.x, p.y, 0}, true, 0.5f);
+            paid = true;
+        }
+    }
+#endif
+    if (!paid)
+        // No bar on screen to fly to: the unit still reaches the save.
+        if (DynamicDataManager* save = DynamicDataManager::Ins()) {
+            if (isCoin)
+                save->NumCoin(save->NumCoin() + 1);
+            else
+                save->NumHeart(save->NumHeart() + 1);
+        }
+    if (CharacterManager* pets = CharacterManager::Ins()) pets->countTrash -= 1;
+    GetNode()->SetActive(false);
+    if (PoolController* pools = PoolController::Ins())
+        if (ParticleEffect* star = pools->GetStarEffect()) {
+            star->GetNode()->SetPosition(p);
+            star->PlayEffect();
+        }
+    if (AudioManager* audio = AudioManager::Ins()) audio->PlaySFX(18);
+}
