@@ -130,6 +130,10 @@ void GridPathFinder::Scan() {
     open_.clear();
     open_.reserve(n);
     cells_.reserve(static_cast<size_t>(width_ + height_) * 2);
+    stride_ = width_ + 2;
+    padded_.assign(static_cast<size_t>(stride_) * static_cast<size_t>(height_ + 2), 0);
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(walkable_.begin() + Index(0, y), width_, padded_.begin() + Padded(0, y));
     Label();
     scanned_ = true;
 }
@@ -221,7 +225,43 @@ int GridPathFinder::NearestWalkable(Vec2 p, int region) const {
     return best;
 }
 
-// A* from `start` to `goal` (same region, both walkable); fills cells_ start first.
+// The first cell at or beyond (x, y), walking (dx, dy), where the way may turn: the goal, a cell
+// beside which a wall just ended, or (going diagonally) a cell from which such a cell lies straight
+// ahead. -1 when a wall comes first. The step into (x, y) was checked by the caller. This is where
+// searches spend their time, so it walks the padded grid, whose blocked border needs no bounds checks.
+int GridPathFinder::Jump(int x, int y, int dx, int dy, int goal) const {
+    const uint8_t* w = padded_.data();
+    const int s = stride_;
+    int at = Padded(x, y), target = Padded(goal % width_, goal / width_);
+    // A straight run along `step`, watching the cells to either side (`side` away) for a wall that ends.
+    auto straight = [w, target](int at, int step, int side) {
+        for (; w[at]; at += step) {
+            if (at == target) return at;
+            if ((w[at + side] && !w[at + side - step]) || (w[at - side] && !w[at - side - step])) return at;
+        }
+        return -1;
+    };
+    int found;
+    if (dx != 0 && dy != 0) {
+        found = -1;
+        for (int step = dy * s + dx; w[at]; at += step) {
+            if (at == target || straight(at + dx, dx, s) >= 0 || straight(at + dy * s, dy * s, 1) >= 0) {
+                found = at;
+                break;
+            }
+            if (!w[at + dx] || !w[at + dy * s]) break;  // no cutting the corner
+        }
+    } else if (dx != 0) {
+        found = straight(at, dx, s);
+    } else {
+        found = straight(at, dy * s, 1);
+    }
+    return found < 0 ? -1 : Index(found % s - 1, found / s - 1);
+}
+
+// Jump point search: A* that only queues the cells where the way may turn, and skips the runs of
+// open floor between them. It finds paths as short as plain A* on the same moves. Fills cells_
+// start first, every cell of the way.
 bool GridPathFinder::Search(int start, int goal) {
     if (++stamp_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0);
@@ -234,6 +274,7 @@ bool GridPathFinder::Search(int start, int goal) {
         if (a.h != b.h) return a.h > b.h;
         return a.cell > b.cell;
     };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
     int gx = goal % width_, gy = goal / width_;
     open_.clear();
     g_[static_cast<size_t>(start)] = 0;
@@ -242,6 +283,7 @@ bool GridPathFinder::Search(int start, int goal) {
     float h0 = Octile(start % width_, start / width_, gx, gy);
     open_.push_back({h0, h0, start});
     bool found = false;
+    int dirs[8][2];
     while (!open_.empty()) {
         std::pop_heap(open_.begin(), open_.end(), worse);
         OpenEntry e = open_.back();
@@ -254,26 +296,74 @@ bool GridPathFinder::Search(int start, int goal) {
             break;
         }
         int cx = e.cell % width_, cy = e.cell / width_;
-        for (int k = 0; k < 8; ++k) {
-            int nx = cx + kDx[k], ny = cy + kDy[k];
-            if (!Walk(nx, ny)) continue;
-            if (k >= 4 && (!Walk(cx + kDx[k], cy) || !Walk(cx, cy + kDy[k]))) continue;
-            int ni = Index(nx, ny);
-            size_t nu = static_cast<size_t>(ni);
-            if (closed_[nu] == stamp_) continue;
-            float ng = g_[ci] + (k >= 4 ? kSqrt2 : 1.f);
-            if (seen_[nu] == stamp_ && ng >= g_[nu]) continue;
-            seen_[nu] = stamp_;
-            g_[nu] = ng;
-            parent_[nu] = e.cell;
-            float h = Octile(nx, ny, gx, gy);
-            open_.push_back({ng + h, h, ni});
+        int n = 0;
+        auto add = [&](int dx, int dy) {
+            dirs[n][0] = dx;
+            dirs[n][1] = dy;
+            n++;
+        };
+        int p = parent_[ci];
+        if (p < 0) {
+            for (int k = 0; k < 8; ++k) {
+                if (!Walk(cx + kDx[k], cy + kDy[k])) continue;
+                if (k >= 4 && (!Walk(cx + kDx[k], cy) || !Walk(cx, cy + kDy[k]))) continue;
+                add(kDx[k], kDy[k]);
+            }
+        } else {
+            // Only the ways that no shorter path through the parent already covers.
+            int dx = sign(cx - p % width_), dy = sign(cy - p / width_);
+            if (dx != 0 && dy != 0) {
+                bool vertical = Walk(cx, cy + dy), horizontal = Walk(cx + dx, cy);
+                if (vertical) add(0, dy);
+                if (horizontal) add(dx, 0);
+                if (vertical && horizontal) add(dx, dy);
+            } else if (dx != 0) {
+                bool ahead = Walk(cx + dx, cy), up = Walk(cx, cy + 1), down = Walk(cx, cy - 1);
+                if (ahead) {
+                    add(dx, 0);
+                    if (up) add(dx, 1);
+                    if (down) add(dx, -1);
+                }
+                if (up) add(0, 1);
+                if (down) add(0, -1);
+            } else {
+                bool ahead = Walk(cx, cy + dy), right = Walk(cx + 1, cy), left = Walk(cx - 1, cy);
+                if (ahead) {
+                    add(0, dy);
+                    if (right) add(1, dy);
+                    if (left) add(-1, dy);
+                }
+                if (right) add(1, 0);
+                if (left) add(-1, 0);
+            }
+        }
+        for (int k = 0; k < n; ++k) {
+            int j = Jump(cx + dirs[k][0], cy + dirs[k][1], dirs[k][0], dirs[k][1], goal);
+            if (j < 0) continue;
+            size_t ju = static_cast<size_t>(j);
+            if (closed_[ju] == stamp_) continue;
+            int jx = j % width_, jy = j / width_;
+            float ng = g_[ci] + Octile(cx, cy, jx, jy);
+            if (seen_[ju] == stamp_ && ng >= g_[ju]) continue;
+            seen_[ju] = stamp_;
+            g_[ju] = ng;
+            parent_[ju] = e.cell;
+            float h = Octile(jx, jy, gx, gy);
+            open_.push_back({ng + h, h, j});
             std::push_heap(open_.begin(), open_.end(), worse);
         }
     }
     cells_.clear();
     if (!found) return false;
-    for (int c = goal; c >= 0; c = parent_[static_cast<size_t>(c)]) cells_.push_back(c);
+    // Between two jump points the way runs in one direction: fill in its cells.
+    for (int c = goal; c >= 0; c = parent_[static_cast<size_t>(c)]) {
+        cells_.push_back(c);
+        int p = parent_[static_cast<size_t>(c)];
+        if (p < 0) break;
+        int x = c % width_, y = c / width_;
+        int dx = sign(p % width_ - x), dy = sign(p / width_ - y);
+        for (x += dx, y += dy; Index(x, y) != p; x += dx, y += dy) cells_.push_back(Index(x, y));
+    }
     std::reverse(cells_.begin(), cells_.end());
     return true;
 }
@@ -360,6 +450,10 @@ void GridPathFinder::FindPath(Vec2 from, Vec2 to, PathResult& out) {
     out.to = to;
     if (!scanned_) Scan();
     int sx, sy, gx, gy;
+    if (width_ == 0) {
+        out.error = "the grid has no cells; its settings were logged at the scan";
+        return;
+    }
     if (!WorldToCell(from, sx, sy)) {
         out.error = fmt::format("the start ({}, {}) is outside the grid", from.x, from.y);
         return;

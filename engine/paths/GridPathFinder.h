@@ -24,8 +24,9 @@ struct PathResult {
 };
 using PathCallback = std::function<void(const PathResult&)>;
 
-// A walkable grid over a rectangle of the world, and an A* search on it (8 neighbours, never cutting
-// a corner past a blocked cell) whose paths are pulled straight wherever the grid allows.
+// A walkable grid over a rectangle of the world, and an A* search on it (jump point search: 8
+// neighbours, never cutting a corner past a blocked cell) whose paths are pulled straight wherever the
+// grid allows.
 //
 // A cell is walkable when its centre lies inside one of the walkable polygons (the whole grid when
 // there are none) and no collider on a layer of obstacleMask overlaps it. Scan() looks again (it runs
@@ -96,10 +97,12 @@ private:
     bool Walk(int x, int y) const {
         return x >= 0 && y >= 0 && x < width_ && y < height_ && walkable_[Index(x, y)];
     }
+    int Padded(int x, int y) const { return (y + 1) * stride_ + x + 1; }
     bool InsideAreas(Vec2 p) const;
     void Label();
     // The walkable cell nearest `p` (of component `region` when it is not 0); -1 when there is none.
     int NearestWalkable(Vec2 p, int region) const;
+    int Jump(int x, int y, int dx, int dy, int goal) const;
     bool Search(int start, int goal);
     bool LineClear(Vec2 a, Vec2 b) const;
     void Smooth(Vec2 startPoint, Vec2 goalPoint, std::vector<Vec2>& out);
@@ -107,6 +110,9 @@ private:
     bool scanned_ = false;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> walkable_;
+    // walkable_ again with a blocked border round it, for the search's inner loops.
+    std::vector<uint8_t> padded_;
+    int stride_ = 0;
     std::vector<int> region_;  // connected component of each walkable cell, 0 for blocked
     // Search scratch, sized at scan: stamps avoid clearing every cell for every search.
     std::vector<float> g_;

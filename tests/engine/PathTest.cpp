@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <queue>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +97,71 @@ TEST_F(PathTest, APathGoesAroundAnObstacleInAFewStraightLegs) {
     EXPECT_GT(Length(r.waypoints), 8.5f);
 }
 
+// The shortest way over the grid's cells by the same moves (8 neighbours, no cut corners), in world
+// units, by plain Dijkstra: what the finder's path must not be longer than, give or take its ends.
+float GridDistance(const GridPathFinder& f, Vec2 from, Vec2 to) {
+    int sx, sy, gx, gy;
+    if (!f.WorldToCell(from, sx, sy) || !f.WorldToCell(to, gx, gy)) return -1;
+    int w = f.Width(), h = f.Height();
+    std::vector<float> dist(static_cast<size_t>(w * h), 1e30f);
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    dist[static_cast<size_t>(sy * w + sx)] = 0;
+    open.push({0.f, sy * w + sx});
+    while (!open.empty()) {
+        auto [d, c] = open.top();
+        open.pop();
+        if (d > dist[static_cast<size_t>(c)]) continue;
+        int x = c % w, y = c / w;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                if ((dx == 0 && dy == 0) || !f.CellWalkable(x + dx, y + dy)) continue;
+                if (dx != 0 && dy != 0 && (!f.CellWalkable(x + dx, y) || !f.CellWalkable(x, y + dy)))
+                    continue;
+                float nd = d + (dx != 0 && dy != 0 ? std::sqrt(2.f) : 1.f);
+                size_t ni = static_cast<size_t>((y + dy) * w + x + dx);
+                if (nd < dist[ni]) {
+                    dist[ni] = nd;
+                    open.push({nd, static_cast<int>(ni)});
+                }
+            }
+    }
+    float d = dist[static_cast<size_t>(gy * w + gx)];
+    return d > 1e29f ? -1 : d * f.cellSize;
+}
+
+TEST_F(PathTest, PathsAreNoLongerThanTheShortestWayOverTheGrid) {
+    std::mt19937 rng(11);
+    auto between = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    int compared = 0;
+    for (int layout = 0; layout < 12; ++layout) {
+        std::vector<Node*> pieces;
+        for (int i = 0; i < 10; ++i)
+            pieces.push_back(
+                Obstacle({between(-4, 4), between(-4, 4)}, {between(0.3f, 4), between(0.3f, 4)})->GetNode());
+        finder->Scan();
+        for (int q = 0; q < 10; ++q) {
+            Vec2 from{between(-4.9f, 4.9f), between(-4.9f, 4.9f)},
+                to{between(-4.9f, 4.9f), between(-4.9f, 4.9f)};
+            if (!finder->IsWalkable(from) || !finder->IsWalkable(to)) continue;
+            float best = GridDistance(*finder, from, to);
+            PathResult r;
+            finder->FindPath(from, to, r);
+            SCOPED_TRACE(testing::Message() << "layout " << layout << " from " << from.x << ", " << from.y
+                                            << " to " << to.x << ", " << to.y);
+            ASSERT_EQ(r.ok, best >= 0) << r.error;
+            if (!r.ok) continue;
+            compared++;
+            // Straightening only shortens; the ends are the points themselves, not cell centres.
+            EXPECT_LE(Length(r.waypoints), best + finder->cellSize * 1.5f);
+            ExpectLegsWalkable(r.waypoints);
+        }
+        for (Node* n : pieces) Node::Destroy(n);
+        Frame(1.f / 60.f);
+    }
+    EXPECT_GT(compared, 40);
+}
+
 TEST_F(PathTest, RequestsThatCannotBeWalkedAnswerWithAnError) {
     // A walled-in pen with free floor inside.
     Obstacle({2, 3.5f}, {3, 0.5f});
@@ -119,6 +187,13 @@ TEST_F(PathTest, RequestsThatCannotBeWalkedAnswerWithAnError) {
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
     }
     EXPECT_TRUE(Ask({-4, -4}, {-3, 0}).ok) << "colliders off the mask do not block";
+
+    finder->cellSize = 0;  // a settings mistake: logged at the scan, and every answer is an error
+    finder->Scan();
+    EXPECT_EQ(Log::Count(LogLevel::Error), 1);
+    PathResult r = Ask({0, 0}, {1, 1});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("no cells"), std::string::npos) << r.error;
 }
 
 TEST_F(PathTest, BlockedEndPointsMoveToTheNearestWalkableCell) {
