@@ -61,7 +61,17 @@ void ParticleEmitter::Reserve() {
 }
 
 void ParticleEmitter::Start() {
+    started_ = true;
     if (playOnAwake) Play();
+}
+
+// The first enabling waits for Start, so that fields set just after creation (the seed) count.
+void ParticleEmitter::OnEnable() {
+    if (started_ && playOnAwake) Play();
+}
+
+void ParticleEmitter::OnDisable() {
+    Stop(true);
 }
 
 void ParticleEmitter::Play() {

@@ -43,6 +43,9 @@ struct Particle {
 // own random stream, seeded from engine::Random when it starts playing (or from `seed` when set), so
 // a seeded run replays the same particles. The particle store is sized by maxParticles up front:
 // playing allocates nothing per frame.
+//
+// Disabling the emitter (or hiding its node) stops it and drops its particles; with playOnAwake it
+// plays afresh each time it is enabled again, so a pooled effect never shows the last use's leftovers.
 class ParticleEmitter : public Drawable {
 public:
     ParticleEmitter();
@@ -92,6 +95,8 @@ public:
     Color ColorOf(const Particle& p) const;
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void Draw(const DrawContext& ctx) override;
 
@@ -106,6 +111,7 @@ private:
     std::vector<int> indices_;
     int count_ = 0;
     bool playing_ = false;
+    bool started_ = false;
     float time_ = 0;
     float emitCarry_ = 0;
     uint64_t rng_ = 0;

@@ -50,6 +50,28 @@ TEST_F(ParticleTest, BurstsFireAtTheirTimesInEveryCycleUpToTheCap) {
     EXPECT_TRUE(e->IsAlive());
 }
 
+TEST_F(ParticleTest, HiddenEmittersDropTheirParticlesAndPlayAfreshWhenShown) {
+    auto* e = Make();
+    e->bursts = {{0, 4}};
+    e->looping = false;
+    Frame(0.1f);
+    ASSERT_EQ(e->ParticleCount(), 4);
+    Frames(20, 0.1f);
+    EXPECT_FALSE(e->IsPlaying());
+    e->GetNode()->SetActive(false);  // back to its pool
+    EXPECT_EQ(e->ParticleCount(), 0);
+    e->GetNode()->SetActive(true);
+    EXPECT_TRUE(e->IsPlaying());
+    Frame(0.1f);
+    EXPECT_EQ(e->ParticleCount(), 4) << "the burst again, and nothing left from before";
+
+    e->playOnAwake = false;
+    e->SetEnabled(false);
+    e->SetEnabled(true);
+    EXPECT_FALSE(e->IsPlaying());
+    EXPECT_EQ(e->ParticleCount(), 0);
+}
+
 TEST_F(ParticleTest, RateOverTimeAndLifetimes) {
     auto* e = Make();
     e->rateOverTime = 10;
