@@ -99,6 +99,47 @@ TEST_F(PhysicsTest, PointQueriesListEveryColliderNearestTheCameraFirstThenNewest
               (std::vector<std::string>{"new", "old"}));
 }
 
+TEST_F(PhysicsTest, RaysFindTheNearestColliderAlongThemInTheMask) {
+    Box(Make("near", {3, 0, 0}, 2), {1, 1});  // faces x = 2.5
+    Box(Make("far", {6, 0, 0}), {1, 1});
+    Make("ball", {0, 4, 0})->AddComponent<CircleCollider2D>()->radius = 1;
+
+    struct Case {
+        Vec2 origin, direction;
+        float distance;
+        uint32_t mask;
+        const char* hit;  // null: nothing
+        float at;         // distance to the hit
+    };
+    for (const Case& c : {Case{{0, 0}, {1, 0}, 100, kAllLayers, "near", 2.5f},
+                          Case{{0, 0}, {5, 0}, 100, kAllLayers, "near", 2.5f},  // any length of direction
+                          Case{{0, 0}, {1, 0}, 100, ~(1u << 2), "far", 5.5f},
+                          Case{{0, 0}, {1, 0}, 2, kAllLayers, nullptr, 0},  // stops short
+                          Case{{0, 0}, {0, 1}, 100, kAllLayers, "ball", 3},
+                          Case{{0, 0}, {-1, 0}, 100, kAllLayers, nullptr, 0},
+                          Case{{0, 3.5f}, {0, 0}, 0, kAllLayers, "ball", 0}}) {  // no direction: the origin
+        RaycastHit2D hit = Physics2D::Raycast(c.origin, c.direction, c.distance, c.mask);
+        SCOPED_TRACE(c.hit ? c.hit : "nothing");
+        ASSERT_EQ(static_cast<bool>(hit), c.hit != nullptr);
+        if (!hit) continue;
+        EXPECT_EQ(hit.collider->GetNode()->Name(), c.hit);
+        EXPECT_NEAR(hit.distance, c.at, 1e-3);
+    }
+}
+
+TEST_F(PhysicsTest, GravityScaleScalesTheFall) {
+    // Box2D integrates velocity first, so n steps of dt drop g * scale * dt^2 * n (n + 1) / 2.
+    for (float scale : {1.f, 0.5f, 0.f, -1.f}) {
+        Node* n = Make("pebble", {0, 0, 0});
+        n->AddComponent<CircleCollider2D>()->radius = 0.1f;
+        Body(n, RigidbodyType2D::Dynamic, scale);
+        Steps(10);
+        EXPECT_NEAR(n->Position().y, -9.81f * scale * 0.02f * 0.02f * 55, 1e-3) << "scale " << scale;
+        Node::Destroy(n);
+        Steps(1);
+    }
+}
+
 TEST_F(PhysicsTest, QueriesSeeNodesWhereTheyAreNowAndHitsBelongToTheBodyNode) {
     Node* pet = Make("pet", {0, 0, 0});
     Body(pet, RigidbodyType2D::Kinematic);
