@@ -3,12 +3,66 @@
 #include "engine/core/Log.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/DOTween.h"
+#include "engine/tween/NodeTweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/screens/AudioManager.h"
+
+using namespace engine;
+
+namespace {
+
+Tween FadeTo(Image* image, float alpha, float duration) {
+    return DOTween::To([image] { return image->Alpha(); }, [image](float a) { image->SetAlpha(a); }, alpha,
+                       duration)
+        .SetTarget(image)
+        .SetLink(image->GetNode());
+}
+
+}  // namespace
+
+void SuggestObject::Start() {
+    if (!target_ && hand) hand->SetActive(false);
+}
+
+bool SuggestObject::SetUpAt(Node* trans) {
+    Node* h = hand.Get();
+    if (!h || !trans) return false;
+    if (AudioManager* audio = AudioManager::Ins()) audio->PlaySFX(27);
+    GetNode()->SetActive(true);
+    h->SetActive(true);
+    GetNode()->SetAsLastSibling();
+    // A hand shown for the first time takes its template place in the next layout; lay it out now so
+    // the place given below is the one that stays.
+    Canvas::ForceUpdateCanvases();
+    DOTween::Kill(h);
+    if (auto* image = h->GetComponent<Image>()) DOTween::Kill(image);
+    sequence_.Kill();
+    h->SetPosition(trans->Position());
+    h->SetLocalScale({1.2f, 1.2f, 1.2f});
+    if (auto* image = h->GetComponent<Image>()) image->SetAlpha(0);
+    target_ = trans;
+    return true;
+}
+
+void SuggestObject::SuggestClick(Node* trans) {
+    if (!SetUpAt(trans)) return;
+    Node* h = hand.Get();
+    Sequence seq = DOTween::Sequence().Insert(0, DOScale(h, 1.f, 0.3f).SetEase(Ease::Linear));
+    if (auto* image = h->GetComponent<Image>()) {
+        seq.Insert(0, FadeTo(image, 1, 0.3f).SetEase(Ease::Linear));
+        seq.Insert(0.5f, FadeTo(image, 0, 0.3f).SetEase(Ease::Linear));
+    }
+    sequence_ = seq.SetLoops(-1, LoopType::Restart).SetLink(h);
+}
 
 void SuggestObject::CloseSuggest() {
-    engine::Log::Info("close Suggest");
-    engine::Node* h = hand.Get();
+    Log::Info("close Suggest");
+    sequence_.Kill();
+    target_.Reset();
+    Node* h = hand.Get();
     if (!h) return;
-    engine::DOTween::Kill(h);
+    DOTween::Kill(h);
     h->SetActive(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Node.h"
+#include "engine/tween/Sequence.h"
 #include "game/foundation/Singleton.h"
 
 // The suggestion hand that shows a child where to drag or tap.
@@ -7,6 +8,19 @@ class SuggestObject : public Singleton<SuggestObject> {
 public:
     engine::Ref<engine::Node> hand;  // template setting: the hand's UI image node
 
+    // Taps on trans over and over (a 0.8 s cycle) until closed or replaced.
+    void SuggestClick(engine::Node* trans);
     // Stops the hand's animation and hides it.
     void CloseSuggest();
+
+    // What the hand points at now; empty while it is hidden.
+    engine::Node* Target() const { return target_.Get(); }
+
+    void Start() override;
+
+private:
+    // Shows the hand at trans, slightly enlarged and transparent, ready for a cycle.
+    bool SetUpAt(engine::Node* trans);
+    engine::Sequence sequence_;
+    engine::Ref<engine::Node> target_;
 };

@@ -1,6 +1,33 @@
 #include "game/services/AdsManager.h"
 
+#include "engine/render/Sprite.h"
 #include "engine/storage/Prefs.h"
+#include "engine/tween/DOTween.h"
+#include "engine/tween/DOVirtual.h"
+#include "engine/tween/NodeTweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/screens/CanvasManager.h"
+
+namespace {
+
+engine::Image* AdPicture(const char* name, engine::Node* parent, const char* sprite, engine::Vec2 size,
+                         engine::Vec2 at) {
+    engine::Node* node = engine::Node::Create(name, parent);
+    auto* rect = node->AddComponent<engine::RectTransform>();
+    if (size.x <= 0) {
+        rect->SetStretchAll();
+    } else {
+        rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+        rect->sizeDelta = size;
+        rect->anchoredPosition = at;
+    }
+    auto* image = node->AddComponent<engine::Image>();
+    image->sprite = engine::Sprite::Load(sprite);
+    return image;
+}
+
+}  // namespace
 
 void AdsManager::Start() {
     openGameCount = engine::Prefs::GetInt("OpenGameCount", 0);
@@ -23,7 +50,47 @@ void AdsManager::ShowRewarded(std::function<void()> callback, const std::string&
         return;
     }
     placement = where;
-    if (onNoADS) onNoADS();
+    auto* canvas = API::UI::CanvasManager::Ins();
+    if (rewardedShowing_ || !canvas || canvas->UILayerParents.size() < 3 || !canvas->UILayerParents[2]) {
+        engine::Log::Warning("Rewarded advert '{}' not available", where);
+        if (onNoADS) onNoADS();
+        return;
+    }
+    engine::Log::Info("Rewarded advert '{}' showing", where);
+    callbackReward = std::move(callback);
+    // Our own advert: a dimmed screen, a pulsing TV and a bar that fills while it plays. It covers every
+    // screen, so nothing underneath can be tapped meanwhile.
+    engine::Node* ad = engine::Node::Create("RewardedAd", canvas->UILayerParents[2].Get());
+    ad->AddComponent<engine::RectTransform>()->SetStretchAll();
+    rewardedShowing_ = ad;
+    AdPicture("Backdrop", ad, "Sprites/Popup/backdrop", {0, 0}, {0, 0})->color = {0, 0, 0, 0.85f};
+    engine::Node* tv = AdPicture("Show", ad, "Sprites/Popup/icon_watch_ad", {420, 420}, {0, 80})->GetNode();
+    engine::DOScale(tv, 1.1f, 0.4f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo)
+        .SetUpdate(true);
+    AdPicture("BarFrame", ad, "Sprites/Loading/loading_bar_frame", {880, 96}, {0, -250});
+    engine::Image* fill = AdPicture("BarFill", ad, "Sprites/Loading/loading_bar_fill", {880, 96}, {0, -250});
+    fill->fillMethod = engine::FillMethod::Horizontal;
+    fill->fillAmount = 0;
+    engine::DOTween::To([fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, 1.f,
+                        rewardedSeconds)
+        .SetEase(engine::Ease::Linear)
+        .SetUpdate(true)
+        .SetLink(ad);
+    engine::Ref<AdsManager> self = this;
+    engine::DOVirtual::DelayedCall(
+        rewardedSeconds,
+        [self] {
+            if (!self) return;
+            engine::Log::Info("Rewarded advert '{}' watched to the end", self->placement);
+            if (self->rewardedShowing_) engine::Node::Destroy(self->rewardedShowing_.Get());
+            self->rewardedShowing_.Reset();
+            std::function<void()> reward = std::move(self->callbackReward);
+            self->callbackReward = {};
+            if (reward) reward();
+        },
+        true);
 }
 
 void AdsManager::ShowBanner() {}
@@ -37,4 +104,5 @@ void AdsManager::ShowAOA(std::function<void()>, bool) {}
 PAWCARE_COMPONENT(AdsManager, "AdsManager") {
     f.Field("dontDestroyOnLoad", &AdsManager::dontDestroyOnLoad);
     f.Field("isTestReward", &AdsManager::isTestReward);
+    f.Field("rewardedSeconds", &AdsManager::rewardedSeconds);
 }

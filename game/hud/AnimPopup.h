@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+
+// A popup's entrance and exit: its panel swings in from off stage and back out.
+class AnimPopup : public engine::Component {
+public:
+    bool isAnimPlaying = false;
+    engine::Ref<engine::Node> rect;  // the popup's panel
+    engine::Vec2 postBefore;         // template setting: the panel's place off stage
+    engine::Vec3 scaleBefore{1, 1, 1};
+    float timeAnim = 0.5f;
+    float timeDelay = 0;  // template setting
+
+    void OpentAnim(std::function<void()> finish = {});
+    void CloseAnim(std::function<void()> finish = {});
+
+private:
+    void Play(engine::Vec3 position, engine::Vec3 scale, bool entering, std::function<void()> finish);
+};

@@ -1,0 +1,54 @@
+#include "game/hud/CoinsEffect.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "engine/templates/TypeRegistry.h"
+#include "engine/tween/DOTween.h"
+#include "engine/tween/NodeTweens.h"
+#include "game/foundation/UIManager.h"
+#include "game/hud/CurrencyUnit.h"
+#include "game/screens/AudioManager.h"
+
+using namespace engine;
+
+PAWCARE_COMPONENT(CoinsEffect, "CoinsEffect") {}
+
+namespace {
+
+Vec3 CoinBarPosition(Node* fallback) {
+    UIManager* hub = UIManager::Ins();
+    if (hub && hub->CoinsBarGamePlay) return hub->CoinsBarGamePlay->Position();
+    return fallback->Position();
+}
+
+}  // namespace
+
+void CoinsEffect::PlayEffect() {
+    Node* node = GetNode();
+    Vec3 p = node->Position();
+    Vec3 scatter{p.x + Random::Range(-1.f, 1.f), p.y + Random::Range(-1.f, 1.f), 0};
+    Ref<CoinsEffect> self = this;
+    Ref<Node> coin = node;
+    DOMove(node, scatter, 1.f).OnComplete([self, coin] {
+        if (!self || !coin) return;
+        DOMove(coin.Get(), CoinBarPosition(coin.Get()), 0.5f)
+            .SetEase(Ease::InBack)
+            .SetDelay(Random::Range(0.f, 1.f))
+            .OnComplete([self] {
+                if (self) self->Land();
+            });
+    });
+}
+
+void CoinsEffect::ForcePlayEffect() {
+    Ref<CoinsEffect> self = this;
+    DOMove(GetNode(), CoinBarPosition(GetNode()), 0.5f).SetEase(Ease::Linear).OnComplete([self] {
+        if (self) self->Land();
+    });
+}
+
+void CoinsEffect::Land() {
+    AddCurrencyBalance(CurrencyUnit::coins, 1);
+    if (AudioManager* audio = AudioManager::Ins()) audio->PlaySFX(6);
+    GetNode()->SetActive(false);
+}

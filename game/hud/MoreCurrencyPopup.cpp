@@ -1,0 +1,119 @@
+#include "game/hud/MoreCurrencyPopup.h"
+
+#include <any>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/templates/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/foundation/UIManager.h"
+#include "game/hud/AnimPopup.h"
+#include "game/hud/CurrencyBar.h"
+#include "game/screens/CanvasManager.h"
+#include "game/services/AdsManager.h"
+#include "game/services/HandleAnalytics.h"
+
+using namespace engine;
+
+PAWCARE_COMPONENT(MoreCurrencyPopup, "MoreCurrencyPopup") {
+    f.template Base<API::UI::BaseUIMenu>();
+    f.Ref("Anim", &MoreCurrencyPopup::Anim);
+    f.Ref("CloseBtn", &MoreCurrencyPopup::CloseBtn);
+    f.Ref("RewardBtn", &MoreCurrencyPopup::RewardBtn);
+    f.Ref("Panel", &MoreCurrencyPopup::Panel);
+    f.Ref("icon", &MoreCurrencyPopup::icon);
+    f.Array("spr", &MoreCurrencyPopup::spr);
+    f.Field("unitCur", &MoreCurrencyPopup::unitCur);
+}
+
+namespace {
+
+bool ReadUnit(const API::UI::InitParams& params, CurrencyUnit& out) {
+    if (params.empty()) return false;
+    if (auto* u = std::any_cast<CurrencyUnit>(&params[0])) {
+        out = *u;
+        return true;
+    }
+    if (auto* i = std::any_cast<int>(&params[0])) {
+        out = static_cast<CurrencyUnit>(*i);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void MoreCurrencyPopup::Start() {
+    if (wired_) return;
+    wired_ = true;
+    Ref<MoreCurrencyPopup> self = this;
+    auto onClose = [self] {
+        if (self) self->CloseBtnOnClick();
+    };
+    if (Panel) Panel->onClick.Add(onClose);
+    if (CloseBtn) CloseBtn->onClick.Add(onClose);
+    if (RewardBtn)
+        RewardBtn->onClick.Add([self] {
+            if (self) self->RewardBtnOnClick();
+        });
+}
+
+void MoreCurrencyPopup::Init(const API::UI::InitParams& initParams) {
+    if (!ReadUnit(initParams, unitCur)) Log::Warning("MoreCurrencyPopup opened without a currency unit");
+    auto index = static_cast<size_t>(unitCur);
+    if (icon && (unitCur == CurrencyUnit::coins || unitCur == CurrencyUnit::heart) && index < spr.size()) {
+        icon->sprite = spr[index];
+        icon->SetNativeSize();
+    }
+    if (Anim) Anim->OpentAnim();
+}
+
+void MoreCurrencyPopup::CloseBtnOnClick() {
+    if (Anim && Anim->isAnimPlaying) return;
+    Ref<MoreCurrencyPopup> self = this;
+    auto close = [self] {
+        if (!self) return;
+        if (auto* canvas = API::UI::CanvasManager::Ins())
+            canvas->CloseUI(self.Get());
+        else
+            self->Close();
+    };
+    if (Anim)
+        Anim->CloseAnim(close);
+    else
+        close();
+}
+
+void MoreCurrencyPopup::RewardBtnOnClick() {
+    if (Anim && Anim->isAnimPlaying) return;
+    std::string placement = unitCur == CurrencyUnit::coins   ? "MoreCoins"
+                            : unitCur == CurrencyUnit::heart ? "MoreHeart"
+                                                             : "MoreCurrency - error";
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads) return;
+    Ref<MoreCurrencyPopup> self = this;
+    ads->ShowRewarded(
+        [self] {
+            if (self) self->Reward();
+        },
+        placement, {});
+}
+
+void MoreCurrencyPopup::Reward() {
+    bool hearts = unitCur == CurrencyUnit::heart;
+    int amount = hearts ? kRewardHearts : kRewardCoins;
+    UIManager* hub = UIManager::Ins();
+    CurrencyBar* bar = hub ? (hearts ? hub->HeartBar.Get() : hub->CoinsBar.Get()) : nullptr;
+    if (bar) {
+        // The reward pours out of the popup's picture into the bar, one unit per landing icon.
+        Vec3 from = icon ? icon->GetNode()->Position() : GetNode()->Position();
+        for (int i = 0; i < amount; ++i) bar->AddCurrency(from, false, 0.5f);
+    } else {
+        AddCurrencyBalance(unitCur, amount);
+    }
+    if (HandleAnalytics* analytics = HandleAnalytics::Instance())
+        analytics->LogEventWithString(hearts ? "reward_heart" : "reward_coin");
+    CloseBtnOnClick();
+}
