@@ -107,6 +107,7 @@ void GridPathFinder::Scan() {
         Physics2D::OverlapBoxAll(origin + size * 0.5f, size, 0, obstacleMask, obstacles);
         Vec2 cell{cellSize, cellSize};
         for (Collider* c : obstacles) {
+            if (c->isTrigger) continue;  // an area to notice, not something in the way
             Rect b = c->Bounds();
             int x0 = std::max(0, static_cast<int>(std::floor((b.x - origin.x) / cellSize)));
             int y0 = std::max(0, static_cast<int>(std::floor((b.y - origin.y) / cellSize)));

@@ -29,8 +29,9 @@ using PathCallback = std::function<void(const PathResult&)>;
 // grid allows.
 //
 // A cell is walkable when its centre lies inside one of the walkable polygons (the whole grid when
-// there are none) and no collider on a layer of obstacleMask overlaps it. Scan() looks again (it runs
-// by itself at Start and before the first request when never run); move furniture, then Scan.
+// there are none) and no solid collider (triggers do not count) on a layer of obstacleMask overlaps
+// it. Scan() looks again (it runs by itself at Start and before the first request when never run);
+// move furniture, then Scan.
 //
 // Requests are answered from Update on a later frame than the one they were made in, never inside
 // RequestPath, at most maxRequestsPerFrame a frame, in the order they came.

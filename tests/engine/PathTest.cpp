@@ -168,10 +168,12 @@ TEST_F(PathTest, RequestsThatCannotBeWalkedAnswerWithAnError) {
     Obstacle({2, 0.5f}, {3, 0.5f});
     Obstacle({0.75f, 2}, {0.5f, 3.5f});
     Obstacle({3.25f, 2}, {0.5f, 3.5f});
-    Obstacle({-3, 0}, {1, 1}, 0);  // not on an obstacle layer
+    Obstacle({-3, 0}, {1, 1}, 0);                 // not on an obstacle layer
+    Obstacle({-3, 2}, {1, 1})->isTrigger = true;  // an area, not furniture
     finder->Scan();
     ASSERT_TRUE(finder->IsWalkable({2, 2}));
     ASSERT_TRUE(finder->IsWalkable({-3, 0}));
+    ASSERT_TRUE(finder->IsWalkable({-3, 2}));
 
     struct Case {
         Vec2 from, to;

@@ -182,6 +182,28 @@ TEST_F(PhysicsTest, ShapesFollowTheirNodesScaleRotationAndFieldEdits) {
     EXPECT_FALSE(circle->OverlapPoint({10, 1.4f}));
 }
 
+TEST_F(PhysicsTest, BoxesThatOnlyTouchAColliderDoNotOverlapIt) {
+    auto* box = Box(Make("box", {0, 0, 0}), {2, 2});  // x and y -1..1
+    auto* ball = Make("ball", {10, 0, 0})->AddComponent<CircleCollider2D>();
+    ball->radius = 1;  // x 9..11
+    struct Case {
+        Collider* collider;
+        Vec2 center, size;
+        bool overlaps;
+    };
+    for (const Case& c : {Case{box, {1.5f, 0}, {1, 1}, false}, Case{box, {1.49f, 0}, {1, 1}, true},
+                          Case{box, {0, -1.5f}, {4, 1}, false}, Case{box, {1.5f, 1.5f}, {1, 1}, false},
+                          Case{box, {0, 0}, {0.1f, 0.1f}, true}, Case{ball, {8.5f, 0}, {1, 1}, false},
+                          Case{ball, {8.51f, 0}, {1, 1}, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.collider->GetNode()->Name() << " " << c.center.x << ", " << c.center.y);
+        EXPECT_EQ(c.collider->OverlapsBox(c.center, c.size), c.overlaps);
+        std::vector<Collider*> hits;
+        Physics2D::OverlapBoxAll(c.center, c.size, 0, kAllLayers, hits);
+        EXPECT_EQ(hits.size(), c.overlaps ? 1u : 0u);
+    }
+}
+
 TEST_F(PhysicsTest, ADynamicBodyFallsAndLandsOnAStaticBox) {
     Box(Make("floor", {0, -0.5f, 0}), {20, 1});  // top at y = 0
     Node* ball = Make("ball", {1, 3, 2});
