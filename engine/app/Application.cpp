@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -161,6 +162,9 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
         Log::Error("Headless run without a renderer: no frames will be drawn");
     }
 
+    // Headless frames run as fast as the CPU allows: file reads answer in a fixed number of frames, so
+    // a seeded run replays exactly.
+    Assets::SetLockstep(a.headless);
     if (start) start();
 
     constexpr float kHeadlessStep = 1.f / 60.f;

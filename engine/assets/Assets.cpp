@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -65,7 +66,10 @@ struct AsyncLoader {
 
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable finished;  // a job reached `done`
     std::deque<Job> queue;
+    std::optional<uint64_t> inFlight;  // the request tick of the job the worker reads now
+    bool lockstep = false;
     std::vector<Job> done;
     std::thread worker;
     bool stop = false;
@@ -98,18 +102,30 @@ struct AsyncLoader {
                 if (stop) return;
                 job = std::move(queue.front());
                 queue.pop_front();
+                inFlight = job.requestTick;
             }
             if (!job.fullPath.empty()) job.text = Assets::ReadFile(job.fullPath);
-            std::lock_guard lock(mutex);
-            done.push_back(std::move(job));
+            {
+                std::lock_guard lock(mutex);
+                inFlight.reset();
+                done.push_back(std::move(job));
+            }
+            finished.notify_all();
         }
+    }
+
+    // Whether a job requested before `t` is still queued or being read.
+    bool Unfinished(uint64_t t) const {
+        if (inFlight && *inFlight < t) return true;
+        return std::any_of(queue.begin(), queue.end(), [t](const Job& j) { return j.requestTick < t; });
     }
 
     void Deliver() {
         tick++;
         std::vector<Job> ready;
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            if (lockstep) finished.wait(lock, [this] { return !Unfinished(tick); });
             std::erase_if(done, [this](const Job& j) { return j.generation != generation; });
             for (auto it = done.begin(); it != done.end();) {
                 if (it->requestTick < tick) {
@@ -204,6 +220,12 @@ void Assets::LoadTextAsync(std::string path, TextCallback done) {
     // Missing files go through the queue too, so answers come in request order.
     l.queue.push_back(std::move(job));
     l.wake.notify_one();
+}
+
+void Assets::SetLockstep(bool lockstep) {
+    AsyncLoader& l = Loader();
+    std::lock_guard lock(l.mutex);
+    l.lockstep = lockstep;
 }
 
 int Assets::PendingCount() {

@@ -38,6 +38,9 @@ public:
     static int PendingCount();
     // Forgets every request not yet delivered (their callbacks never run).
     static void DropPending();
+    // On, every background load answers exactly one frame after its request: headless frames do not
+    // wait for the clock, so without it how many frames a file read takes would change a seeded run.
+    static void SetLockstep(bool lockstep);
 };
 
 }  // namespace engine

@@ -67,6 +67,22 @@ void LoadingUI::FirstHalfDone() {
 }
 
 void LoadingUI::BarFull() {
+    // The title waits for the save: closing this screen would stop the loading routine it owns, and
+    // play would start on an empty save that the first coin would write over the player's.
+    GameManager* gm = GameManager::Ins();
+    if (gm && !gm->isDataLoaded)
+        StartRoutine(ShowTitleOnceLoaded());
+    else
+        ShowTitle();
+}
+
+Routine LoadingUI::ShowTitleOnceLoaded() {
+    WaitUntil loaded{[] { return !GameManager::Ins() || GameManager::Ins()->isDataLoaded; }};
+    co_await loaded;
+    ShowTitle();
+}
+
+void LoadingUI::ShowTitle() {
     auto* canvas = API::UI::CanvasManager::Ins();
     if (canvas) canvas->OpenUI(StaticClass::HomeUI, {}, 99, true);
     if (AdsManager* ads = AdsManager::Instance()) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/tween/Sequence.h"
 #include "game/screens/BaseUIMenu.h"
 
@@ -24,6 +25,8 @@ private:
     engine::Tween Fill(float to, float seconds);
     void FirstHalfDone();
     void BarFull();
+    engine::Routine ShowTitleOnceLoaded();
+    void ShowTitle();
     engine::Sequence paws_;
     engine::Tween bar_;
 };

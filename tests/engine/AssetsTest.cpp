@@ -83,3 +83,19 @@ TEST_F(AssetsTest, BackgroundLoadsArriveOnALaterFrame) {
     for (int i = 0; i < 50; ++i) Engine::Frame(1.f / 60.f);
     EXPECT_FALSE(answered) << "dropped requests never call back";
 }
+
+// Headless runs: however long the reads take, every answer comes on the very next frame, in order.
+TEST_F(AssetsTest, InLockstepEveryLoadAnswersOnTheNextFrame) {
+    Assets::SetLockstep(true);
+    std::vector<std::string> got;
+    for (int round = 0; round < 20; ++round) {
+        got.clear();
+        for (const char* path : {"Data/PetData", "Data/Notes", "Data/Missing"})
+            Assets::LoadTextAsync(path,
+                                  [&](std::optional<std::string> t) { got.push_back(t.value_or("-")); });
+        ASSERT_TRUE(got.empty());
+        Engine::Frame(1.f / 60.f);
+        ASSERT_EQ(got, (std::vector<std::string>{R"({"pets": 5})", "plain", "-"})) << "round " << round;
+    }
+    Assets::SetLockstep(false);
+}

@@ -15,6 +15,7 @@
 #include "game/foundation/UIManager.h"
 #include "game/home/CharacterManager.h"
 #include "game/screens/CanvasManager.h"
+#include "game/screens/GameManager.h"
 #include "game/screens/TransitionGUI.h"
 
 using namespace engine;
@@ -179,3 +180,22 @@ TEST_F(ScreenManagerTest, TheCurtainPlaysOnRealTimeWhileTheGameIsFrozen) {
 }
 
 }  // namespace
+
+// A slow phone: the bar fills before the data and the save are read. The title waits for them, since
+// closing the loading screen would stop the loading it owns.
+TEST_F(ScreenManagerTest, TheTitleWaitsForTheSaveEvenWhenTheBarIsFull) {
+    Templates::Preload("UI/LoadingUI",
+                       R"({"name": "LoadingUI", "components": [{"type": "LoadingUI", "loadingTime": 0.2}]})");
+    Templates::Preload("UI/HomeUI", R"({"name": "HomeUI", "components": [{"type": "ProbeScreen"}]})");
+    // No data managers here: the loading routine waits for ever, as it would on a slow read.
+    auto* game = Node::Create("GameManager")->AddComponent<GameManager>();
+    for (int i = 0; i < 120; ++i) Engine::Frame(1.f / 60.f);
+    EXPECT_TRUE(canvas->IsOpen("LoadingUI"));
+    EXPECT_FALSE(canvas->IsOpen("HomeUI")) << "the bar is full, the save is not read";
+
+    game->isDataLoaded = true;
+    Engine::Frame(1.f / 60.f);
+    Engine::Frame(1.f / 60.f);
+    EXPECT_TRUE(canvas->IsOpen("HomeUI"));
+    EXPECT_FALSE(canvas->IsOpen("LoadingUI"));
+}

@@ -30,6 +30,12 @@ constexpr int kPetEvery = 16;
 bool ValidPet(std::string_view t) {
     return t.size() > 2 && t.front() == '{' && t.back() == '}';
 }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "{" + std::to_string(i) + "}".
+std::string PetText(int i) {
+    std::string t(1, '{');
+    t.append(std::to_string(i)).push_back('}');
+    return t;
+}
 int PetValue(const Storage::ReadResult& r) {
     return r.status == Storage::ReadStatus::Ok || r.status == Storage::ReadStatus::FromBackup
                ? std::stoi(r.text.substr(1, r.text.size() - 2))
@@ -52,7 +58,7 @@ int PetValue(const Storage::ReadResult& r) {
         Prefs::SetInt("counter", i);
         Prefs::SetString("text", std::to_string(i));
         Prefs::SetInt("double", 2 * i);
-        if (i % kPetEvery == 0 && Storage::WriteText("pet.txt", "{" + std::to_string(i) + "}")) pet = i;
+        if (i % kPetEvery == 0 && Storage::WriteText("pet.txt", PetText(i))) pet = i;
         if (i % 4 == 0) Engine::Frame(1.f / 60);
         Progress p{i, pet};
         if (::write(report, &p, sizeof p) != sizeof p || std::chrono::steady_clock::now() > stop) _exit(0);
