@@ -69,6 +69,8 @@ void SpeakingBox::CallSpeaking(Character* characterCurrent, const SpeakContent& 
     IdService = speakC.id;
     if (IdServiceText) IdServiceText->text = IdService;
     Node* node = GetNode();
+    // Named after what it shows, so scripts and tests can point at "the bubble asking for the horse".
+    node->SetName("Bubble_" + speakC.idCall);
     node->SetParent(characterCurrent->GetNode(), false);
     node->SetLocalPosition({0, 0, 0});
     node->SetLocalScale(Vec3::One());

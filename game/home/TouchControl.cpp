@@ -154,7 +154,12 @@ void TouchControl::Update() {
                     if (PoolController* pools = PoolController::Ins()) pools->DisableAllTouch();
                 break;
             }
-            default:
+            case TouchPhase::Stationary:
+                // A finger resting at the edge while the room pans still points at a moving place.
+                if (TouchLocation* entry = FindEntry(touch.fingerId); entry && entry->touchPoint) {
+                    Vec2 w = getTouchPosition(touch.position);
+                    entry->touchPoint->GetNode()->SetPosition({w.x, w.y, 0});
+                }
                 break;
         }
     }

@@ -11,14 +11,10 @@
 #include "game/home/CharacterManager.h"
 #include "game/home/ParticleEffect.h"
 #include "game/home/PoolController.h"
+#include "game/hud/CurrencyBar.h"
 #include "game/screens/AudioManager.h"
 #include "game/screens/GameManager.h"
 #include "game/services/AdsManager.h"
-
-#if __has_include("game/hud/CurrencyBar.h")
-#include "game/hud/CurrencyBar.h"
-#define PAWCARE_HAS_CURRENCY_BAR 1
-#endif
 
 using namespace engine;
 
@@ -58,7 +54,6 @@ void TrashItem::Pickup() {
     }
     Vec3 p = GetNode()->Position();
     bool paid = false;
-#ifdef PAWCARE_HAS_CURRENCY_BAR
     if (UIManager* hub = UIManager::Ins()) {
         CurrencyBar* bar = isCoin ? hub->CoinsBar.Get() : hub->HeartBar.Get();
         if (bar) {
@@ -66,7 +61,6 @@ void TrashItem::Pickup() {
             paid = true;
         }
     }
-#endif
     if (!paid)
         // No bar on screen to fly to: the unit still reaches the save.
         if (DynamicDataManager* save = DynamicDataManager::Ins()) {
