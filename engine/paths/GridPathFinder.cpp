@@ -117,8 +117,10 @@ void GridPathFinder::Scan() {
                 std::min(height_ - 1, static_cast<int>(std::floor((b.y + b.height - origin.y) / cellSize)));
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x) {
+                    // A centre inside settles it cheaply; only the cells along the edge need the box.
                     auto& w = walkable_[static_cast<size_t>(Index(x, y))];
-                    if (w && c->OverlapsBox(CellCenter(x, y), cell)) w = 0;
+                    Vec2 at = CellCenter(x, y);
+                    if (w && (c->OverlapPoint(at) || c->OverlapsBox(at, cell))) w = 0;
                 }
         }
     }
@@ -139,32 +141,33 @@ void GridPathFinder::Scan() {
     scanned_ = true;
 }
 
-// Connected components under the same moves the search makes, so an unreachable goal is known
-// without searching the whole grid.
+// Connected areas of floor, so that an unreachable goal is known without searching the whole grid.
+// Four neighbours are enough: a diagonal step needs both cells beside it free, and those already
+// join its ends. Works on the padded grid, whose border stops the flood without bounds checks.
 void GridPathFinder::Label() {
-    region_.assign(walkable_.size(), 0);
+    region_.assign(padded_.size(), 0);
+    const uint8_t* w = padded_.data();
+    const int offsets[4] = {1, -1, stride_, -stride_};
     int next = 0;
-    for (int start = 0; start < static_cast<int>(walkable_.size()); ++start) {
-        if (!walkable_[static_cast<size_t>(start)] || region_[static_cast<size_t>(start)]) continue;
-        ++next;
-        stack_.clear();
-        stack_.push_back(start);
-        region_[static_cast<size_t>(start)] = next;
-        while (!stack_.empty()) {
-            int c = stack_.back();
-            stack_.pop_back();
-            int cx = c % width_, cy = c / width_;
-            for (int k = 0; k < 8; ++k) {
-                int nx = cx + kDx[k], ny = cy + kDy[k];
-                if (!Walk(nx, ny)) continue;
-                if (k >= 4 && (!Walk(cx + kDx[k], cy) || !Walk(cx, cy + kDy[k]))) continue;
-                int ni = Index(nx, ny);
-                if (region_[static_cast<size_t>(ni)]) continue;
-                region_[static_cast<size_t>(ni)] = next;
-                stack_.push_back(ni);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            int first = Padded(x, y);
+            if (!w[first] || region_[static_cast<size_t>(first)]) continue;
+            ++next;
+            stack_.clear();
+            stack_.push_back(first);
+            region_[static_cast<size_t>(first)] = next;
+            while (!stack_.empty()) {
+                int c = stack_.back();
+                stack_.pop_back();
+                for (int off : offsets) {
+                    size_t n = static_cast<size_t>(c + off);
+                    if (!w[n] || region_[n]) continue;
+                    region_[n] = next;
+                    stack_.push_back(c + off);
+                }
             }
         }
-    }
 }
 
 bool GridPathFinder::CellWalkable(int x, int y) const {
@@ -209,8 +212,7 @@ int GridPathFinder::NearestWalkable(Vec2 p, int region) const {
             for (int x = px - r; x <= px + r; x += (edgeRow ? 1 : 2 * r)) {
                 if (x >= 0 && x < width_) {
                     int i = Index(x, y);
-                    if (walkable_[static_cast<size_t>(i)] &&
-                        (region == 0 || region_[static_cast<size_t>(i)] == region)) {
+                    if (walkable_[static_cast<size_t>(i)] && (region == 0 || RegionOf(i) == region)) {
                         Vec2 d = CellCenter(x, y) - p;
                         float dd = d.x * d.x + d.y * d.y;
                         if (dd < bestD) {
@@ -473,12 +475,12 @@ void GridPathFinder::FindPath(Vec2 from, Vec2 to, PathResult& out) {
         }
         startPoint = CellCenter(start % width_, start / width_);
     }
-    int region = region_[static_cast<size_t>(start)];
+    int region = RegionOf(start);
     if (!walkable_[static_cast<size_t>(goal)]) {
         // A goal on an obstacle: as close as one can walk to it.
         goal = NearestWalkable(to, region);
         goalPoint = CellCenter(goal % width_, goal / width_);
-    } else if (region_[static_cast<size_t>(goal)] != region) {
+    } else if (RegionOf(goal) != region) {
         out.error = fmt::format("no walkable way from ({}, {}) to ({}, {})", from.x, from.y, to.x, to.y);
         return;
     }

@@ -99,6 +99,9 @@ private:
         return x >= 0 && y >= 0 && x < width_ && y < height_ && walkable_[Index(x, y)];
     }
     int Padded(int x, int y) const { return (y + 1) * stride_ + x + 1; }
+    int RegionOf(int cell) const {
+        return region_[static_cast<size_t>(Padded(cell % width_, cell / width_))];
+    }
     bool InsideAreas(Vec2 p) const;
     void Label();
     // The walkable cell nearest `p` (of component `region` when it is not 0); -1 when there is none.
@@ -114,7 +117,7 @@ private:
     // walkable_ again with a blocked border round it, for the search's inner loops.
     std::vector<uint8_t> padded_;
     int stride_ = 0;
-    std::vector<int> region_;  // connected component of each walkable cell, 0 for blocked
+    std::vector<int> region_;  // by padded index: the connected area of each floor cell, 0 for blocked
     // Search scratch, sized at scan: stamps avoid clearing every cell for every search.
     std::vector<float> g_;
     std::vector<int> parent_;
