@@ -12,6 +12,7 @@
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -25,7 +26,8 @@ namespace {
 
 struct Batch {
     SDL_Texture* texture;
-    int clip;  // index into clipRects, -1 for none
+    const Texture* source;  // for its pixels on headless frames
+    int clip;               // index into clipRects, -1 for none
     int vertexStart, vertexCount;
     int indexStart, indexCount;  // indices are relative to vertexStart
 };
@@ -367,8 +369,8 @@ void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> ver
         }
     bool extend = !s.batches.empty() && s.batches.back().texture == t && s.batches.back().clip == clip;
     if (!extend)
-        s.batches.push_back(
-            {t, clip, static_cast<int>(s.vertices.size()), 0, static_cast<int>(s.indices.size()), 0});
+        s.batches.push_back({t, texture, clip, static_cast<int>(s.vertices.size()), 0,
+                             static_cast<int>(s.indices.size()), 0});
     Batch& b = s.batches.back();
     int base = b.vertexCount;
     s.vertices.insert(s.vertices.end(), vertices.begin(), vertices.end());
@@ -418,16 +420,31 @@ void Renderer::Flush() {
     State& s = S();
     if (!s.renderer) return;
     int applied = -2;
+    // Headless frames drawn straight into the off-screen surface: our own span filler instead of SDL's
+    // per-pixel triangle blitter, which is far too slow for a room of skeletons.
+    bool direct = s.headless && s.surface && !SDL_GetRenderTarget(s.renderer);
     for (const Batch& b : s.batches) {
+        const Vertex* bv = &s.vertices[static_cast<size_t>(b.vertexStart)];
+        const int* bi = &s.indices[static_cast<size_t>(b.indexStart)];
+        std::span<const Vertex> verts(bv, static_cast<size_t>(b.vertexCount));
+        std::span<const int> idx(bi, static_cast<size_t>(b.indexCount));
+        const SDL_Surface* pixels = direct && b.source ? b.source->Pixels() : nullptr;
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        if (pixels && SDL_GetTextureBlendMode(b.texture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND &&
+            software_raster::CanDraw(s.surface, pixels, verts, idx)) {
+            SDL_RenderFlush(s.renderer);  // what SDL still holds lands first
+            software_raster::DrawTriangles(s.surface,
+                                           b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr,
+                                           pixels, verts, idx);
+            continue;
+        }
         if (b.clip != applied) {
             SDL_RenderSetClipRect(s.renderer,
                                   b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr);
             applied = b.clip;
         }
-        SDL_RenderGeometry(
-            s.renderer, b.texture,
-            reinterpret_cast<const SDL_Vertex*>(&s.vertices[static_cast<size_t>(b.vertexStart)]),
-            b.vertexCount, &s.indices[static_cast<size_t>(b.indexStart)], b.indexCount);
+        SDL_RenderGeometry(s.renderer, b.texture, reinterpret_cast<const SDL_Vertex*>(bv), b.vertexCount, bi,
+                           b.indexCount);
     }
     if (applied != -2 && applied != -1) SDL_RenderSetClipRect(s.renderer, nullptr);
     s.vertices.clear();

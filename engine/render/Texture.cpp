@@ -14,6 +14,7 @@ Texture::~Texture() {
     // A renderer that went away took its textures with it.
     if (texture_ && Renderer::IsReady() && generation_ == Renderer::Generation())
         SDL_DestroyTexture(texture_);
+    if (pixels_) SDL_FreeSurface(pixels_);
 }
 
 SDL_Texture* Texture::Handle() const {
@@ -32,14 +33,20 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, surface);
     int w = surface->w, h = surface->h;
-    if (converted) SDL_FreeSurface(converted);
+    SDL_Surface* pixels = nullptr;
+    if (t && Renderer::IsHeadless())
+        pixels = converted ? converted : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    else if (converted)
+        SDL_FreeSurface(converted);
     if (!t) {
         Log::Error("Texture upload failed ({}x{}): {}", w, h, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::shared_ptr<Texture>(new Texture(t, w, h, false));
+    std::shared_ptr<Texture> tex(new Texture(t, w, h, false));
+    tex->pixels_ = pixels;
+    return tex;
 }
 
 std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height) {

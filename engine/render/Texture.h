@@ -25,12 +25,16 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool IsRenderTarget() const { return target_; }
+    // The pixels (ARGB8888) of an uploaded picture, kept on headless renderers so frames can be drawn
+    // without SDL's per-pixel triangle blitter; null otherwise and once the renderer is gone.
+    const SDL_Surface* Pixels() const { return Handle() ? pixels_ : nullptr; }
 
 private:
     Texture(SDL_Texture* t, int w, int h, bool target);
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0;
     bool target_ = false;
+    SDL_Surface* pixels_ = nullptr;
     uint64_t generation_ = 0;
 };
 

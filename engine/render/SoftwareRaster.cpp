@@ -1,0 +1,164 @@
+#include "engine/render/SoftwareRaster.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace engine::software_raster {
+namespace {
+
+struct Surface {
+    uint32_t* pixels;
+    int pitch;  // in pixels
+    int w, h;
+};
+
+Surface View(const SDL_Surface* s) {
+    return {static_cast<uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h};
+}
+
+// Where the edge a-b crosses the row centre `py` (a.y <= py < b.y once ordered). Both triangles of a
+// quad order their shared edge the same way, so they agree on it to the bit and split its pixels.
+float EdgeX(Vec2 a, Vec2 b, float py) {
+    if (a.y > b.y || (a.y == b.y && a.x > b.x)) std::swap(a, b);
+    return a.x + (b.x - a.x) * ((py - a.y) / (b.y - a.y));
+}
+
+uint32_t Div255(uint32_t v) {
+    return v / 255;
+}
+
+// SDL_BLENDMODE_BLEND with colour modulation, as SDL's blitters compute it (straight alpha).
+uint32_t Blend(uint32_t src, uint32_t dst, Color32 mod, bool modulate) {
+    uint32_t sa = src >> 24, sr = (src >> 16) & 255, sg = (src >> 8) & 255, sb = src & 255;
+    if (modulate) {
+        sr = Div255(sr * mod.r);
+        sg = Div255(sg * mod.g);
+        sb = Div255(sb * mod.b);
+        sa = Div255(sa * mod.a);
+    }
+    if (sa == 0) return dst;
+    if (sa == 255) return 0xff000000u | (sr << 16) | (sg << 8) | sb;
+    sr = Div255(sr * sa);
+    sg = Div255(sg * sa);
+    sb = Div255(sb * sa);
+    uint32_t k = 255 - sa;
+    uint32_t da = dst >> 24, dr = (dst >> 16) & 255, dg = (dst >> 8) & 255, db = dst & 255;
+    return ((sa + Div255(k * da)) << 24) | ((sr + Div255(k * dr)) << 16) | ((sg + Div255(k * dg)) << 8) |
+           (sb + Div255(k * db));
+}
+
+struct Clip {
+    int x0, y0, x1, y1;
+};
+
+void Triangle(const Surface& dst, const Clip& clip, const Surface& tex, const Vertex& v0, const Vertex& v1,
+              const Vertex& v2) {
+    Vec2 p0 = v0.position, p1 = v1.position, p2 = v2.position;
+    float det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+    if (!std::isfinite(det) || std::fabs(det) < 1e-6f) return;
+    // The texel coordinates as an affine function of the target pixel.
+    float tw = static_cast<float>(tex.w), th = static_cast<float>(tex.h);
+    float u0 = v0.uv.x * tw, u1 = v1.uv.x * tw, u2 = v2.uv.x * tw;
+    float t0 = v0.uv.y * th, t1 = v1.uv.y * th, t2 = v2.uv.y * th;
+    float dudx = ((u1 - u0) * (p2.y - p0.y) - (u2 - u0) * (p1.y - p0.y)) / det;
+    float dudy = ((u2 - u0) * (p1.x - p0.x) - (u1 - u0) * (p2.x - p0.x)) / det;
+    float dtdx = ((t1 - t0) * (p2.y - p0.y) - (t2 - t0) * (p1.y - p0.y)) / det;
+    float dtdy = ((t2 - t0) * (p1.x - p0.x) - (t1 - t0) * (p2.x - p0.x)) / det;
+    if (!std::isfinite(dudx) || !std::isfinite(dudy) || !std::isfinite(dtdx) || !std::isfinite(dtdy)) return;
+
+    Vec2 a = p0, b = p1, c = p2;
+    if (b.y < a.y) std::swap(a, b);
+    if (c.y < b.y) std::swap(b, c);
+    if (b.y < a.y) std::swap(a, b);
+    // Rows whose centre lies in [a.y, c.y); the float clamp keeps far-off vertices from overflowing.
+    auto rowOf = [&](float y) {
+        return static_cast<int>(
+            std::ceil(std::clamp(y - 0.5f, static_cast<float>(clip.y0), static_cast<float>(clip.y1))));
+    };
+    int yStart = rowOf(a.y), yEnd = rowOf(c.y);
+    const Color32 mod = v0.color;
+    const bool modulate = !(mod == Color32{255, 255, 255, 255});
+    const float maxU = tw - 0.5f, maxT = th - 0.5f;
+    const float cx0 = static_cast<float>(clip.x0), cx1 = static_cast<float>(clip.x1);
+    for (int y = yStart; y < yEnd; ++y) {
+        float py = static_cast<float>(y) + 0.5f;
+        float xl = EdgeX(a, c, py);
+        float xr = py < b.y ? EdgeX(a, b, py) : EdgeX(b, c, py);
+        if (xr < xl) std::swap(xl, xr);
+        int x0 = static_cast<int>(std::ceil(std::clamp(xl - 0.5f, cx0, cx1)));
+        int x1 = static_cast<int>(std::ceil(std::clamp(xr - 0.5f, cx0, cx1)));
+        if (x0 >= x1) continue;
+        float px = static_cast<float>(x0) + 0.5f;
+        float u = u0 + dudx * (px - p0.x) + dudy * (py - p0.y);
+        float t = t0 + dtdx * (px - p0.x) + dtdy * (py - p0.y);
+        float n = static_cast<float>(x1 - x0 - 1);
+        float uLast = u + dudx * n, tLast = t + dtdx * n;
+        uint32_t* out = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch + x0;
+        uint32_t* end = out + (x1 - x0);
+        auto put = [&](uint32_t* o, uint32_t s) {
+            uint32_t sa = s >> 24;
+            if (sa == 0) return;
+            if (sa == 255 && !modulate)
+                *o = s;
+            else
+                *o = Blend(s, *o, mod, modulate);
+        };
+        if (std::min(u, uLast) >= 0 && std::max(u, uLast) < tw && std::min(t, tLast) >= 0 &&
+            std::max(t, tLast) < th) {
+            // The whole span samples inside the picture: 16.16 fixed point, no clamping. Steps are
+            // taken from the two ends, so every sample stays between them.
+            int32_t uf = static_cast<int32_t>(u * 65536.f), tf = static_cast<int32_t>(t * 65536.f);
+            int32_t steps = std::max(x1 - x0 - 1, 1);
+            int32_t duf = (static_cast<int32_t>(uLast * 65536.f) - uf) / steps;
+            int32_t dtf = (static_cast<int32_t>(tLast * 65536.f) - tf) / steps;
+            for (; out < end; ++out, uf += duf, tf += dtf)
+                put(out, tex.pixels[static_cast<ptrdiff_t>(tf >> 16) * tex.pitch + (uf >> 16)]);
+        } else {
+            for (; out < end; ++out, u += dudx, t += dtdx) {
+                int tx = static_cast<int>(std::min(std::max(u, 0.f), maxU));
+                int ty = static_cast<int>(std::min(std::max(t, 0.f), maxT));
+                put(out, tex.pixels[static_cast<ptrdiff_t>(ty) * tex.pitch + tx]);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool CanDraw(const SDL_Surface* target, const SDL_Surface* texture, std::span<const Vertex> vertices,
+             std::span<const int> indices) {
+    if (!target || !texture || !target->pixels || !texture->pixels) return false;
+    if (target->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        texture->format->format != SDL_PIXELFORMAT_ARGB8888 || texture->w <= 0 || texture->h <= 0)
+        return false;
+    if (SDL_MUSTLOCK(target) || SDL_MUSTLOCK(texture)) return false;
+    int count = static_cast<int>(vertices.size());
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        for (size_t k = 0; k < 3; ++k)
+            if (indices[i + k] < 0 || indices[i + k] >= count) return false;
+        const Color32& c = vertices[static_cast<size_t>(indices[i])].color;
+        if (!(vertices[static_cast<size_t>(indices[i + 1])].color == c) ||
+            !(vertices[static_cast<size_t>(indices[i + 2])].color == c))
+            return false;
+    }
+    return true;
+}
+
+void DrawTriangles(SDL_Surface* target, const SDL_Rect* clip, const SDL_Surface* texture,
+                   std::span<const Vertex> vertices, std::span<const int> indices) {
+    Surface dst = View(target), tex = View(texture);
+    Clip c{0, 0, dst.w, dst.h};
+    if (clip)
+        c = {std::max(0, clip->x), std::max(0, clip->y), std::min(dst.w, clip->x + clip->w),
+             std::min(dst.h, clip->y + clip->h)};
+    if (c.x0 >= c.x1 || c.y0 >= c.y1) return;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        Triangle(dst, c, tex, vertices[static_cast<size_t>(indices[i])],
+                 vertices[static_cast<size_t>(indices[i + 1])],
+                 vertices[static_cast<size_t>(indices[i + 2])]);
+}
+
+}  // namespace engine::software_raster

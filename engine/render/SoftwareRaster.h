@@ -1,0 +1,28 @@
+#pragma once
+#include <span>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Surface;
+struct SDL_Rect;
+
+namespace engine {
+
+// Textured triangles drawn straight into an ARGB8888 surface, for headless frames. SDL's software
+// renderer sends every triangle through a generic per-pixel blitter that costs tens of nanoseconds a
+// pixel; this draws the same picture (nearest texel, SDL's straight-alpha blend and colour
+// modulation) span by span. Pixel centres decide coverage with half-open edges, so the two triangles
+// of a quad never blend their shared diagonal twice.
+namespace software_raster {
+
+// Whether DrawTriangles takes this batch: both surfaces ARGB8888 and one colour per triangle.
+bool CanDraw(const SDL_Surface* target, const SDL_Surface* texture, std::span<const Vertex> vertices,
+             std::span<const int> indices);
+
+// Draws indexed triangles (indices into `vertices`, positions in target pixels, uv 0..1) clipped to
+// `clip` (null: the whole target). Call only when CanDraw says yes.
+void DrawTriangles(SDL_Surface* target, const SDL_Rect* clip, const SDL_Surface* texture,
+                   std::span<const Vertex> vertices, std::span<const int> indices);
+
+}  // namespace software_raster
+}  // namespace engine

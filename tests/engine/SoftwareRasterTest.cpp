@@ -1,0 +1,173 @@
+#include "engine/render/SoftwareRaster.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct SurfacePtr {
+    SDL_Surface* s;
+    explicit SurfacePtr(int w, int h, uint32_t fill = 0)
+        : s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_FillRect(s, nullptr, fill);
+    }
+    ~SurfacePtr() { SDL_FreeSurface(s); }
+    uint32_t& At(int x, int y) { return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]; }
+};
+
+// A quad as the renderer sends it: corners bottom left, bottom right, top right, top left (on screen,
+// for an unrotated quad), split along the 1-3 diagonal.
+void DrawQuad(SDL_Surface* target, const SDL_Rect* clip, SDL_Surface* texture, const Vec2 (&p)[4],
+              Color32 color = {}) {
+    Vertex v[4] = {
+        {p[0], color, {0, 1}}, {p[1], color, {1, 1}}, {p[2], color, {1, 0}}, {p[3], color, {0, 0}}};
+    int idx[6] = {0, 1, 3, 1, 2, 3};
+    ASSERT_TRUE(software_raster::CanDraw(target, texture, v, idx));
+    software_raster::DrawTriangles(target, clip, texture, v, idx);
+}
+
+// A square of side 2r about c, turned by `deg` degrees.
+void TurnedSquare(Vec2 c, float r, float deg, Vec2 (&p)[4]) {
+    float a = deg * 3.14159265f / 180.f, cs = std::cos(a), sn = std::sin(a);
+    Vec2 local[4] = {{-r, r}, {r, r}, {r, -r}, {-r, -r}};
+    for (int i = 0; i < 4; ++i)
+        p[i] = {c.x + local[i].x * cs - local[i].y * sn, c.y + local[i].x * sn + local[i].y * cs};
+}
+
+}  // namespace
+
+TEST(SoftwareRasterTest, PicturesMapUprightWithVRunningDown) {
+    SurfacePtr tex(2, 2), dst(20, 20);
+    tex.At(0, 0) = 0xffff0000;  // top left red
+    tex.At(1, 0) = 0xff00ff00;  // top right green
+    tex.At(0, 1) = 0xff0000ff;  // bottom left blue
+    tex.At(1, 1) = 0xffffffff;
+    Vec2 p[4] = {{0, 20}, {20, 20}, {20, 0}, {0, 0}};
+    DrawQuad(dst.s, nullptr, tex.s, p);
+    EXPECT_EQ(dst.At(4, 4), 0xffff0000u);
+    EXPECT_EQ(dst.At(15, 4), 0xff00ff00u);
+    EXPECT_EQ(dst.At(4, 15), 0xff0000ffu);
+    EXPECT_EQ(dst.At(15, 15), 0xffffffffu);
+    EXPECT_EQ(dst.At(0, 0), 0xffff0000u) << "edge pixels whose centres are inside are drawn";
+    EXPECT_EQ(dst.At(19, 19), 0xffffffffu);
+}
+
+// Half-open edges: turned quads cover exactly the pixels whose centres are inside, and their two
+// triangles share the diagonal without a gap or a second blend.
+TEST(SoftwareRasterTest, TurnedQuadsCoverEachPixelOnce) {
+    for (float deg : {0.f, 7.f, 30.f, 45.f, 100.f, 211.f}) {
+        SCOPED_TRACE(deg);
+        SurfacePtr tex(8, 8, 0x80ffffff), dst(64, 64, 0xff000000);
+        Vec2 p[4];
+        TurnedSquare({31.3f, 32.6f}, 18.f, deg, p);
+        DrawQuad(dst.s, nullptr, tex.s, p);
+        int covered = 0, mismatched = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                uint32_t c = dst.At(x, y);
+                // Inside test of the pixel centre against the square's own frame.
+                float a = -deg * 3.14159265f / 180.f;
+                float dx = x + 0.5f - 31.3f, dy = y + 0.5f - 32.6f;
+                float lx = dx * std::cos(a) - dy * std::sin(a), ly = dx * std::sin(a) + dy * std::cos(a);
+                bool inside = std::fabs(lx) < 18.f - 1e-3f && std::fabs(ly) < 18.f - 1e-3f;
+                bool outside = std::fabs(lx) > 18.f + 1e-3f || std::fabs(ly) > 18.f + 1e-3f;
+                if (c != 0xff000000u) {
+                    covered++;
+                    if (c != 0xff808080u) mismatched++;
+                    EXPECT_FALSE(outside) << x << "," << y;
+                } else {
+                    EXPECT_FALSE(inside) << x << "," << y;
+                }
+            }
+        EXPECT_EQ(mismatched, 0) << "one blend of 50% white over black everywhere";
+        EXPECT_NEAR(covered, 36 * 36, 36 * 4) << "about the square's area";
+    }
+}
+
+// Blending and modulation give what SDL's software renderer gives for the same triangles.
+TEST(SoftwareRasterTest, BlendsLikeSdl) {
+    struct Case {
+        uint32_t src, dst;
+        Color32 mod;
+    };
+    const Case cases[] = {
+        {0xffc08040, 0xff102030, {255, 255, 255, 255}},  // opaque replaces
+        {0x80c08040, 0xff102030, {255, 255, 255, 255}},  // half over opaque
+        {0x40ffffff, 0x00000000, {255, 255, 255, 255}},  // onto a transparent target
+        {0xffc08040, 0xff102030, {128, 255, 64, 255}},   // colour tint
+        {0xffc08040, 0xff102030, {255, 255, 255, 100}},  // faded
+        {0x90c08040, 0x80506070, {200, 100, 50, 150}},   // all at once
+        {0x00ffffff, 0xff102030, {255, 255, 255, 255}},  // nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.src << " over " << c.dst);
+        SurfacePtr tex(1, 1, c.src), ours(4, 4, c.dst), sdl(4, 4, c.dst);
+        Vec2 p[4] = {{0, 4}, {4, 4}, {4, 0}, {0, 0}};
+        DrawQuad(ours.s, nullptr, tex.s, p, c.mod);
+        // SDL's software renderer drawing the same quad is the reference.
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdl.s);
+        ASSERT_TRUE(r);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, tex.s);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_Vertex v[4] = {{{0, 4}, {c.mod.r, c.mod.g, c.mod.b, c.mod.a}, {0, 1}},
+                           {{4, 4}, {c.mod.r, c.mod.g, c.mod.b, c.mod.a}, {1, 1}},
+                           {{4, 0}, {c.mod.r, c.mod.g, c.mod.b, c.mod.a}, {1, 0}},
+                           {{0, 0}, {c.mod.r, c.mod.g, c.mod.b, c.mod.a}, {0, 0}}};
+        int idx[6] = {0, 1, 3, 1, 2, 3};
+        ASSERT_EQ(SDL_RenderGeometry(r, t, v, 4, idx, 6), 0);
+        SDL_RenderFlush(r);
+        SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(r);
+        uint32_t want = sdl.At(1, 1), got = ours.At(1, 1);
+        for (int shift : {0, 8, 16, 24}) {
+            int w = static_cast<int>((want >> shift) & 255), g = static_cast<int>((got >> shift) & 255);
+            EXPECT_NEAR(g, w, 1) << "channel at bit " << shift << std::hex << ": " << got << " vs " << want;
+        }
+    }
+}
+
+TEST(SoftwareRasterTest, StaysInsideTheClipAndTheTarget) {
+    SurfacePtr tex(4, 4, 0xffffffff), dst(32, 32, 0);
+    Vec2 p[4];
+    TurnedSquare({16, 16}, 40.f, 20.f, p);  // far past every edge
+    SDL_Rect clip{5, 6, 10, 12};
+    DrawQuad(dst.s, &clip, tex.s, p);
+    int drawn = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool in = x >= 5 && x < 15 && y >= 6 && y < 18;
+            EXPECT_EQ(dst.At(x, y) != 0, in) << x << "," << y;
+            drawn += dst.At(x, y) != 0;
+        }
+    EXPECT_EQ(drawn, 10 * 12);
+
+    // Degenerate and far-off triangles draw nothing and do not fault.
+    SurfacePtr none(8, 8, 0);
+    Vec2 flat[4] = {{0, 0}, {8, 8}, {8, 8}, {0, 0}};
+    DrawQuad(none.s, nullptr, tex.s, flat);
+    Vec2 far[4] = {{1e9f, 1e9f}, {2e9f, 1e9f}, {2e9f, -1e9f}, {1e9f, -1e9f}};
+    DrawQuad(none.s, nullptr, tex.s, far);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(none.At(x, y), 0u);
+}
+
+TEST(SoftwareRasterTest, LeavesMixedVertexColoursAndOtherFormatsToSdl) {
+    SurfacePtr tex(2, 2), dst(4, 4);
+    Vertex v[3] = {
+        {{0, 0}, {255, 0, 0, 255}, {0, 0}}, {{4, 0}, {0, 255, 0, 255}, {1, 0}}, {{0, 4}, {}, {0, 1}}};
+    int idx[3] = {0, 1, 2};
+    EXPECT_FALSE(software_raster::CanDraw(dst.s, tex.s, v, idx));
+    v[0].color = v[1].color = v[2].color;
+    EXPECT_TRUE(software_raster::CanDraw(dst.s, tex.s, v, idx));
+    SDL_Surface* abgr = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ABGR8888);
+    EXPECT_FALSE(software_raster::CanDraw(dst.s, abgr, v, idx));
+    SDL_FreeSurface(abgr);
+    int bad[3] = {0, 1, 7};
+    EXPECT_FALSE(software_raster::CanDraw(dst.s, tex.s, v, bad));
+}
