@@ -6,6 +6,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/screens/AudioManager.h"
 
 using namespace engine;
@@ -21,10 +22,6 @@ Tween FadeTo(Image* image, float alpha, float duration) {
 
 }  // namespace
 
-void SuggestObject::Start() {
-    if (!target_ && hand) hand->SetActive(false);
-}
-
 bool SuggestObject::SetUpAt(Node* trans) {
     Node* h = hand.Get();
     if (!h || !trans) return false;
@@ -34,7 +31,8 @@ bool SuggestObject::SetUpAt(Node* trans) {
     GetNode()->SetAsLastSibling();
     // A hand shown for the first time takes its template place in the next layout; lay it out now so
     // the place given below is the one that stays.
-    Canvas::ForceUpdateCanvases();
+    if (auto* rect = h->GetComponent<RectTransform>(); rect && !rect->IsLaidOut())
+        Canvas::ForceUpdateCanvases();
     DOTween::Kill(h);
     if (auto* image = h->GetComponent<Image>()) DOTween::Kill(image);
     sequence_.Kill();

@@ -16,8 +16,6 @@ public:
     // What the hand points at now; empty while it is hidden.
     engine::Node* Target() const { return target_.Get(); }
 
-    void Start() override;
-
 private:
     // Shows the hand at trans, slightly enlarged and transparent, ready for a cycle.
     bool SetUpAt(engine::Node* trans);

@@ -8,7 +8,9 @@
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/StaticClass.h"
 #include "game/hud/EffectCurrencyUI.h"
@@ -99,6 +101,10 @@ void CurrencyBar::AddCurrency(Vec3 pos, bool isForce, float timeEffect) {
         return;
     }
     Node* node = icon->GetNode();
+    // An icon that never flew takes its template place at its first layout; lay it out first so the
+    // start given here is the one that stays.
+    if (auto* rect = node->GetComponent<RectTransform>(); rect && !rect->IsLaidOut())
+        Canvas::ForceUpdateCanvases();
     node->SetPosition(pos);
     Tween fly = DOLocalMove(node, {0, 0, 0}, timeEffect);
     if (isForce)

@@ -2,6 +2,7 @@
 
 #include <any>
 
+#include "engine/harness/StatePicture.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
@@ -142,6 +143,33 @@ void GamePlayUI::Init(const API::UI::InitParams& initParams) {
 Routine GamePlayUI::WaitCheckTutorial() {
     co_await WaitSeconds{2.f};
     AcCheckTutorial();
+}
+
+void GamePlayUI::Awake() {
+    engine::StatePicture::AddSection(
+        "hud", [this] { return Picture(); }, this);
+}
+
+nlohmann::json GamePlayUI::Picture() {
+    auto shown = [](Node* n) {
+        return n && n->ActiveInHierarchy() && n->LocalScale().x > 0.99f && n->LocalScale().y > 0.99f;
+    };
+    auto dot = [](const Ref<Node>& n) { return n && n->LocalScale().x > 0.5f; };
+    nlohmann::json snacks = nlohmann::json::array();
+    for (auto& food : FoodObject) snacks.push_back(shown(NodeOf(food)));
+    SuggestObject* hand = SuggestObject::Ins();
+    Node* pointed = hand ? hand->Target() : nullptr;
+    return {{"buttons",
+             {{"HomeBtn", shown(NodeOf(HomeBtn))},
+              {"ClubBtn", shown(NodeOf(ClubBtn))},
+              {"ShopBtn", shown(NodeOf(ShopBtn))},
+              {"MinigameBtn", shown(NodeOf(MinigameBtn))}}},
+            {"bars", {{"coinsBar", shown(NodeOf(coinsBar))}, {"heartBar", shown(NodeOf(heartBar))}}},
+            {"dots",
+             {{"NotiClub", dot(NotiClub)}, {"NotiShop", dot(NotiShop)}, {"NotiMinigame", dot(NotiMinigame)}}},
+            {"snacks", snacks},
+            {"hand", pointed ? nlohmann::json(pointed->Name()) : nlohmann::json(nullptr)},
+            {"swipe", SwipeScreen && SwipeScreen->ActiveInHierarchy()}};
 }
 
 void GamePlayUI::Start() {

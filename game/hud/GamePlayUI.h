@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "engine/core/Node.h"
 #include "engine/core/Routine.h"
 #include "game/screens/BaseUIMenu.h"
@@ -55,7 +56,12 @@ public:
     void ShopBtnOnClick();
     void MinigameBtnOnClick();
 
+    void Awake() override;
     void Start() override;
+
+    // What the child sees of the HUD: which buttons, bars and snacks are fully popped in, which dots
+    // show, where the hand points.
+    nlohmann::json Picture();
 
 private:
     void WireOnce();
