@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/particles/ParticleEmitter.h"
+#include "engine/templates/TypeRegistry.h"
 
 using namespace engine;
 
@@ -158,6 +159,30 @@ TEST_F(ParticleTest, TheSameSeedGivesTheSameParticles) {
     EXPECT_FALSE(same(a, run(4, 1)));
     EXPECT_TRUE(same(run(0, 5), run(0, 5))) << "unseeded emitters follow engine::Random";
     EXPECT_FALSE(same(run(0, 5), run(0, 6)));
+}
+
+TEST_F(ParticleTest, TemplatesSetEmittersAndNameBadBursts) {
+    const TypeInfo* info = TypeRegistry::Find("ParticleEmitter");
+    ASSERT_NE(info, nullptr);
+    Node* n = Node::Create("Hearts");
+    auto* e = static_cast<ParticleEmitter*>(info->create(n));
+    auto read = [&](const char* field, const char* json) {
+        FieldContext ctx("Prefabs/Hearts", n, n, "ParticleEmitter", field);
+        return info->FindField(field)->read(e, Json::parse(json), ctx);
+    };
+    ASSERT_TRUE(read("bursts", R"([{"time": 0.5, "count": 3}, {"count": 2}])"));
+    EXPECT_EQ(e->bursts, (std::vector<ParticleBurst>{{0.5f, 3}, {0, 2}}));
+    ASSERT_TRUE(read("simulationSpace", R"("World")"));
+    EXPECT_EQ(e->simulationSpace, ParticleSpace::World);
+    ASSERT_TRUE(read("sortingLayer", R"("Effects")"));  // the drawable's own fields too
+    EXPECT_EQ(e->sortingLayer, "Effects");
+
+    // Bad bursts are named and left out; the good ones load.
+    ASSERT_TRUE(read("bursts", R"([{"time": 1}, {"time": 0.2, "count": 4}, {"time": "soon", "count": 1}])"));
+    EXPECT_EQ(e->bursts, (std::vector<ParticleBurst>{{0.2f, 4}}));
+    EXPECT_EQ(Log::Count(LogLevel::Error), 2);
+    EXPECT_TRUE(Log::Contains("Prefabs/Hearts")) << Log::History();
+    EXPECT_TRUE(Log::Contains("expected a burst")) << Log::History();
 }
 
 // Drawn as flat squares (no sprite) into the headless frame, in the room and on a canvas.

@@ -13,6 +13,7 @@
 #include "engine/paths/GridPathFinder.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/templates/TypeRegistry.h"
 
 using namespace engine;
 
@@ -238,6 +239,26 @@ TEST_F(PathTest, WalkableAreasAndRescans) {
     box->GetNode()->SetLocalPosition({20, 20});
     finder->Scan();
     EXPECT_TRUE(Ask({4, -4}, {-4, 4}).ok);
+}
+
+TEST_F(PathTest, TemplatesSetTheGridAndItsFloor) {
+    const TypeInfo* info = TypeRegistry::Find("GridPathFinder");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(TypeRegistry::Find("Seeker"), nullptr);
+    auto read = [&](const char* field, const char* json) {
+        FieldContext ctx("Scenes/Home", finder->GetNode(), finder->GetNode(), "GridPathFinder", field);
+        return info->FindField(field)->read(finder, Json::parse(json), ctx);
+    };
+    ASSERT_TRUE(read("origin", "[-4, -4]"));
+    ASSERT_TRUE(read("size", "[8, 2]"));
+    ASSERT_TRUE(read("cellSize", "0.5"));
+    ASSERT_TRUE(read("walkablePolygons", "[[[-4, -4], [4, -4], [0, -2]]]"));  // a low triangle
+    finder->Scan();
+    EXPECT_EQ(finder->Width(), 16);
+    EXPECT_EQ(finder->Height(), 4);
+    EXPECT_TRUE(finder->IsWalkable({0, -2.4f}));
+    EXPECT_FALSE(finder->IsWalkable({-3.6f, -2.4f}));
+    EXPECT_FALSE(finder->IsWalkable({0, -1.9f})) << "above the grid";
 }
 
 TEST_F(PathTest, SeekersKeepTheLatestAnswerAndDropAnswersForTheGone) {
