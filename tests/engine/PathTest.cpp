@@ -241,6 +241,28 @@ TEST_F(PathTest, WalkableAreasAndRescans) {
     EXPECT_TRUE(Ask({4, -4}, {-4, 4}).ok);
 }
 
+TEST_F(PathTest, RequestsAreAnsweredInOrderAFewAFrame) {
+    finder->maxRequestsPerFrame = 2;
+    std::vector<int> heard;  // request number, then the frame it was answered in, for each answer
+    for (int i = 0; i < 5; ++i)
+        finder->RequestPath({-4, 0}, {static_cast<float>(i) - 2, 3}, [&heard, i](const PathResult& r) {
+            EXPECT_TRUE(r.ok) << r.error;
+            heard.push_back(i);
+            heard.push_back(static_cast<int>(Time::frameCount));
+        });
+    // A callback that asks again is answered later, after those already waiting.
+    finder->RequestPath({-4, 0}, {4, 4}, [&](const PathResult&) {
+        finder->RequestPath({-4, 0}, {4, -4}, [&](const PathResult&) {
+            heard.push_back(9);
+            heard.push_back(static_cast<int>(Time::frameCount));
+        });
+    });
+    int64_t first = Time::frameCount + 1;
+    Frames(5);
+    auto f = [first](int n) { return static_cast<int>(first) + n; };
+    EXPECT_EQ(heard, (std::vector<int>{0, f(0), 1, f(0), 2, f(1), 3, f(1), 4, f(2), 9, f(3)}));
+}
+
 TEST_F(PathTest, TemplatesSetTheGridAndItsFloor) {
     const TypeInfo* info = TypeRegistry::Find("GridPathFinder");
     ASSERT_NE(info, nullptr);
