@@ -1,0 +1,108 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "BenchSupport.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/Storage.h"
+#include "engine/templates/Templates.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/foundation/DynamicDataManager.h"
+#include "game/foundation/StaticDataManager.h"
+#include "game/foundation/UIManager.h"
+#include "game/home/CharacterManager.h"
+#include "game/home/FurnitureManager.h"
+#include "game/hud/CurrencyBar.h"
+#include "game/hud/GamePlayUI.h"
+#include "game/screens/CanvasManager.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The home scene's services with the real HUD template opened once, in a data folder of its own.
+struct HudScene {
+    fs::path dir;
+    API::UI::CanvasManager* canvas = nullptr;
+    GamePlayUI* hud = nullptr;
+
+    HudScene() {
+        Engine::Shutdown();
+        char pattern[] = "/tmp/pawcare-hudbench-XXXXXX";
+        dir = mkdtemp(pattern);
+        Storage::SetDataFolder(dir.string());
+        Assets::SetRoot(PAWCARE_ASSETS_DIR);
+        Log::SetConsole(false);
+        Node* services = Node::Create("GameManager");
+        services->AddComponent<UIManager>();
+        StaticDataManager* data = services->AddComponent<StaticDataManager>();
+        services->AddComponent<DynamicDataManager>();
+        services->AddComponent<CharacterManager>();
+        services->AddComponent<FurnitureManager>();
+        data->LoadAsset("FurnitureData");
+        data->LoadAsset("PetData");
+        // As in the home scene: the screens' canvas lays them out every frame.
+        Node* root = Node::Create("Canvas");
+        root->AddComponent<RectTransform>();
+        root->AddComponent<Canvas>();
+        canvas = root->AddComponent<API::UI::CanvasManager>();
+        hud = dynamic_cast<GamePlayUI*>(canvas->OpenUI("GamePlayUI", {false, false, 0.1f}));
+        Engine::Frame(1.f / 60.f);
+    }
+    ~HudScene() {
+        Engine::Shutdown();
+        Prefs::Close();
+        fs::remove_all(dir);
+        Log::SetConsole(true);
+    }
+};
+
+// Every return to the room: the kept HUD closes and opens again (bars, snack locks, pop-ins, the
+// notice registrations and the tutorial wait).
+void BM_ReopenKeptHud(benchmark::State& state) {
+    HudScene scene;
+    if (!scene.hud) {
+        state.SkipWithError("no HUD template");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        scene.canvas->CloseUI("GamePlayUI");
+        scene.canvas->OpenUI("GamePlayUI", {false, false, 0.1f});
+        // Frames go on between returns, so finished pop-ins and stopped waits are cleared as in play.
+        if (++n % 64 == 0) {
+            state.PauseTiming();
+            Engine::Frame(1.f / 60.f);
+            state.ResumeTiming();
+        }
+    }
+    ReportFrameShare(state);
+}
+BENCHMARK(BM_ReopenKeptHud)->Unit(benchmark::kMicrosecond);
+
+// One frame of the HUD with 100 icons in the air towards the coin bar.
+void BM_HundredFlyingIcons(benchmark::State& state) {
+    HudScene scene;
+    if (!scene.hud) {
+        state.SkipWithError("no HUD template");
+        return;
+    }
+    CurrencyBar* bar = scene.hud->coinsBar.Get();
+    // A long flight keeps every icon in the air for the whole run.
+    for (int i = 0; i < 100; ++i) bar->AddCurrency({3.f, -2.f, 0.f}, true, 1e6f);
+    Engine::Frame(1.f / 60.f);
+    for (auto _ : state) Engine::Frame(1.f / 60.f);
+    state.counters["flying"] = bar->FlyingCount();
+    ReportFrameShare(state);
+}
+BENCHMARK(BM_HundredFlyingIcons)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
