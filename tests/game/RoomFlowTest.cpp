@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include "game/home/Furniture.h"
+#include "game/home/SpeakingBox.h"
+#include "game/home/TouchPoint.h"
+#include "game/home/TrashItem.h"
+#include "tests/game/RoomSupport.h"
+
+using namespace engine;
+
+namespace {
+
+int Requests(const std::vector<Ref<Character>>& list) {
+    int n = 0;
+    for (auto& c : list) n += !c->listSpeak.empty();
+    return n;
+}
+
+}  // namespace
+
+// With one or two pets every pet gets a request and the timer stops; with three or more, two pets get
+// one each and the timer keeps running.
+TEST_F(RoomTest, HandOutDependsOnHowManyPetsMaySpeak) {
+    save->SaveDataPrefs("fur.RockingHorse", 1);
+    struct Case {
+        int pets, requests;
+        bool counting;
+    } cases[] = {{1, 1, false}, {2, 2, false}, {3, 2, true}, {5, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pets) + " pets");
+        pets->listCharacter.clear();
+        pets->listSpeakContentCurrent.clear();
+        save->SaveDataPrefs(CharacterManager::IndexSpeakContentKey, 0);
+        for (int i = 0; i < c.pets; ++i) AddPet();
+        pets->isCounting = true;
+        pets->CallSpeakCharacter();
+        EXPECT_EQ(Requests(pets->listCharacter), c.requests);
+        EXPECT_EQ(pets->isCounting, c.counting);
+        EXPECT_EQ(pets->listSpeakContentCurrent.size(), static_cast<size_t>(c.requests));
+        // Two requests out: nobody else may be asked, whoever is still quiet.
+        if (c.requests == 2) {
+            EXPECT_TRUE(pets->GetListCharacterCanSay().empty());
+        }
+    }
+}
+
+TEST_F(RoomTest, RequestTimerHandsOutEveryIntervalInTheLatePass) {
+    save->SaveDataPrefs("fur.RockingHorse", 1);
+    for (int i = 0; i < 3; ++i) AddPet();
+    pets->isCounting = true;
+    RunFor(14.9f);
+    EXPECT_EQ(Requests(pets->listCharacter), 0);
+    RunFor(0.2f);
+    EXPECT_EQ(Requests(pets->listCharacter), 2);
+}
+
+TEST_F(RoomTest, RotationSkipsUnownedFurnitureAndResumesAfterARestart) {
+    auto next = [&] {
+        const SpeakContent* s = pets->GetSpeakContent();
+        return s ? s->id : std::string("none");
+    };
+    EXPECT_EQ(next(), "eat");
+    EXPECT_EQ(next(), "none");  // the rocking horse is not owned; the rotation still moves on
+    EXPECT_EQ(next(), "clear");
+    EXPECT_EQ(next(), "popcorn");
+    EXPECT_EQ(next(), "fever");
+    EXPECT_EQ(next(), "none");  // "eat" is still out
+    pets->listSpeakContentCurrent.clear();
+    Prefs::Close();  // the app closes; the next read opens the store from disk
+    EXPECT_EQ(save->LoadDataPrefs(CharacterManager::IndexSpeakContentKey), 1);
+    save->SaveDataPrefs("fur.RockingHorse", 1);
+    EXPECT_EQ(next(), "fur.RockingHorse");
+    save->SaveDataPrefs(CharacterManager::IndexSpeakContentKey, 5);  // past the end: starts again
+    EXPECT_EQ(next(), "eat");
+}
+
+TEST_F(RoomTest, ItemDropsStopAtTheLimitAndACollectedItemMakesRoom) {
+    Character* pet = AddPet();
+    data->staticGameData.numLimitTrash = 3;
+    for (int i = 0; i < 5; ++i) pets->CreateTrash(pet->GetNode(), true);
+    EXPECT_EQ(pets->countTrash, 3);
+    TrashItem* first = pools->listTrash[0].Get();
+    first->Pickup();
+    EXPECT_EQ(pets->countTrash, 2);
+    EXPECT_EQ(save->NumCoin(), 1);  // no bar on screen: the coin still reaches the save, once
+    EXPECT_FALSE(first->GetNode()->ActiveSelf());
+    pets->CreateTrash(pet->GetNode(), true);
+    EXPECT_EQ(pets->countTrash, 3);
+}
+
+TEST_F(RoomTest, OnlyTheFirstItemOfTheSceneDrawsAttention) {
+    Character* pet = AddPet();
+    pets->CreateTrash(pet->GetNode(), true);
+    pets->CreateTrash(pet->GetNode(), true);
+    EXPECT_TRUE(pools->listTrash[0]->trashTween.IsActive());
+    EXPECT_FALSE(pools->listTrash[1]->trashTween.IsActive());
+    EXPECT_TRUE(gm->isFirstTrashEffect);
+}
+
+TEST_F(RoomTest, PoolsFillAtStartAndOnlyGrow) {
+    Frames(1);
+    EXPECT_EQ(pools->listTouchPoint.size(), 5u);
+    EXPECT_EQ(pools->listTrash.size(), 8u);
+    EXPECT_EQ(pools->listSpeakingBox.size(), 4u);
+    std::vector<TouchPoint*> taken;
+    for (int i = 0; i < 6; ++i) taken.push_back(pools->GetTouchPoint());
+    EXPECT_EQ(pools->listTouchPoint.size(), 6u);
+    pools->DisableAllTouch();
+    for (TouchPoint* t : taken) EXPECT_FALSE(t->GetNode()->ActiveSelf());
+    EXPECT_EQ(pools->GetTouchPoint(), taken[0]);
+    EXPECT_EQ(pools->listTouchPoint.size(), 6u);
+    // A bubble comes back hidden: showing it is the bubble's own job.
+    SpeakingBox* box = pools->GetSpeakingBox();
+    EXPECT_FALSE(box->GetNode()->ActiveSelf());
+}
+
+TEST_F(RoomTest, PanningStopsSixUnitsInsideTheRoomsEnds) {
+    struct Case {
+        float x, want;
+        bool moved;
+    } cases[] = {{-40, -28, true}, {-28, -28, true}, {0, 0, false}, {27.9f, 27.9f, false}, {50, 28, true}};
+    for (const Case& c : cases) {
+        Vec3 cam{c.x, 1, -10};
+        EXPECT_EQ(touch->ClampCamera(cam), c.moved) << c.x;
+        EXPECT_FLOAT_EQ(cam.x, c.want);
+        if (c.moved) {
+            EXPECT_EQ(cam.y, 0);
+        }
+    }
+}
+
+TEST_F(RoomTest, TapOnABusyPetDoesNothingAndAFloorItemWinsOverAPetBehindIt) {
+    Character* busy = AddPet({-3, -3, 0});
+    busy->characterControl->state = CharacterState::Playing;
+    TouchPoint* point = pools->GetTouchPoint();
+    point->GetNode()->SetPosition({-3, -2, 0});
+    point->Began();
+    EXPECT_EQ(busy->characterControl->state, CharacterState::Playing);
+    EXPECT_FALSE(touch->isPanningEnable);
+    point->Ended();
+
+    Character* pet = AddPet({3, -3, 0});
+    pets->CreateTrash(pet->GetNode(), true);
+    TrashItem* item = pools->listTrash[0].Get();
+    RunFor(0.6f);  // the item has landed beside the pet, still overlapping it
+    Vec3 at = item->GetNode()->Position() + Vec3{0, 0.4f, 0};
+    point->GetNode()->SetPosition(at);
+    point->Began();
+    EXPECT_FALSE(item->GetNode()->ActiveSelf());
+    EXPECT_EQ(pets->countTrash, 0);
+    EXPECT_EQ(pet->characterControl->state, CharacterState::Free);
+}
+
+TEST_F(RoomTest, MapExpansionPutsTheEndsSevenUnitsBeyondTheOutermostPieces) {
+    cam->GetNode()->SetPosition({3, 0, -10});
+    gm->MapExpansion();
+    EXPECT_FLOAT_EQ(left->Position().x, -4);
+    EXPECT_FLOAT_EQ(right->Position().x, 10);
+    FurnitureClass horse;
+    horse.id = "fur.RockingHorse";
+    horse.name = "RockingHorse";
+    horse.objectBlueprints = "Prefabs/Furniture/RockingHorse";
+    horse.position = {-10, -1.5f, 0};
+    data->furnitureData.listFurniture = {horse};
+    furniture->CreateFurniture("fur.RockingHorse");
+    EXPECT_EQ(save->LoadDataPrefs("fur.RockingHorse"), 1);
+    RunFor(0.3f);  // the pop-in ends, then the room widens
+    EXPECT_FLOAT_EQ(left->Position().x, -17);
+    EXPECT_FLOAT_EQ(right->Position().x, 10);
+}
+
+// A pet asking for the horse is sent there, rides, and comes back with a heart; its request is served.
+TEST_F(RoomTest, AFurnitureRequestSendsThePetToRideAndDropsAHeart) {
+    FurnitureClass horse;
+    horse.id = "fur.RockingHorse";
+    horse.name = "RockingHorse";
+    horse.objectBlueprints = "Prefabs/Furniture/RockingHorse";
+    horse.position = {-4, -1.5f, 0};
+    data->furnitureData.listFurniture = {horse};
+    furniture->CreateFurniture("fur.RockingHorse");
+    Character* pet = AddPet();
+    pets->listSpeakContentCurrent.push_back(Speak("fur.RockingHorse", ServiceType::furniture));
+    pet->SetupCallService(Speak("fur.RockingHorse", ServiceType::furniture));
+    pet->CallActionAI();
+    ASSERT_TRUE(pet->HasLiveBubble());
+    EXPECT_FALSE(pet->characterControl->CheckSpeakBoxContent());  // the bubble used the tap
+    Furniture* piece = furniture->ListFurniture[0].Get();
+    RunFor(5);
+    EXPECT_EQ(piece->state, FurnitureState::Playing);
+    EXPECT_EQ(pet->characterControl->state, CharacterState::Playing);
+    EXPECT_TRUE(pet->listSpeak.empty());
+    EXPECT_TRUE(pets->listSpeakContentCurrent.empty());
+    RunFor(6.5f);
+    EXPECT_EQ(piece->state, FurnitureState::Free);
+    EXPECT_EQ(pet->characterControl->state, CharacterState::Free);
+    EXPECT_EQ(pet->GetNode()->Parent(), map);
+    EXPECT_EQ(pets->countTrash, 1);
+    EXPECT_FALSE(pools->listTrash[0]->isCoin);
+}
+
+TEST_F(RoomTest, AFurnitureRequestForAPieceNotInTheRoomIsLoggedAndPicksThePetUp) {
+    Character* pet = AddPet();
+    pet->SetupCallService(Speak("fur.RockingHorse", ServiceType::furniture));
+    pet->CallActionAI();
+    EXPECT_TRUE(pet->characterControl->CheckSpeakBoxContent());
+    EXPECT_TRUE(Log::Contains("Error in Data SpeakBox"));
+}
+
+TEST_F(RoomTest, ServiceIdsChooseTheirScreenAndStartEvent) {
+    struct Case {
+        const char *id, *screen, *event;
+    } cases[] = {{"treament", "TreatmentUI", "start_treatment"},
+                 {"clear", "CleanUI", "start_clean"},
+                 {"mask", "MaskUI", "start_eat"},
+                 {"treatment", "EatUI", "start_eat"},
+                 {"fever", "FeverUI", "start_fever"},
+                 {"", "EatUI", "start_eat"}};
+    for (const Case& c : cases) {
+        SpeakingBox::ServiceScreen s = SpeakingBox::ScreenFor(c.id);
+        EXPECT_EQ(s.screen, c.screen) << c.id;
+        EXPECT_EQ(s.startEvent, c.event) << c.id;
+    }
+}
+
+TEST_F(RoomTest, LoadingCreatesOwnedPetsAndRewritesALostSkinFile) {
+    PetClass coco;
+    coco.id = "1.Coco";
+    coco.name = "Coco";
+    coco.skin = PetSkinSave("Coco", "pad_0");
+    PetClass pip = coco;
+    pip.id = "4.Pip";
+    pip.name = "Pip";
+    pip.skin = PetSkinSave("Pip", "pad_0");
+    data->petData.listPet = {coco, pip};
+    save->SaveDataPrefs("1.Coco", 2);
+    save->SavePetData(PetSkinSave("Coco", "pad_3"), "Coco");
+    pets->LoadCharacter(entry);
+    ASSERT_EQ(pets->listCharacter.size(), 2u);
+    EXPECT_EQ(pets->listCharacter[1]->petSkinSave->skinPad, "pad_3");
+    save->SaveDataPrefs("4.Pip", 1);
+    pets->listCharacter.clear();
+    pets->LoadCharacter(entry);
+    ASSERT_EQ(pets->listCharacter.size(), 3u);
+    EXPECT_EQ(pets->listCharacter[2]->petSkinSave->skinName, "Pip");
+    EXPECT_TRUE(save->LoadPetData("Pip").has_value());
+    EXPECT_TRUE(Log::Contains("Save file not found"));
+}
