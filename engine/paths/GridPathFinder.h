@@ -141,7 +141,8 @@ public:
     // From the node's own position.
     void StartPath(Vec2 to, PathCallback callback = {});
     void CancelPath();
-    bool IsDone() const { return pending_ == 0; }
+    // Also done when the finder asked is gone.
+    bool IsDone() const { return pending_ == 0 || !asked_; }
     const PathResult& LastPath() const { return last_; }
 
     void OnDisable() override { CancelPath(); }

@@ -313,6 +313,15 @@ TEST_F(PathTest, SeekersKeepTheLatestAnswerAndDropAnswersForTheGone) {
     Frames(3);
     EXPECT_FALSE(heard);
     EXPECT_EQ(finder->PendingCount(), 0);
+
+    // The finder itself goes before it answers: the seeker stops waiting.
+    auto* last = Node::Create("Last")->AddComponent<Asker>();
+    last->ask = [&] {
+        seeker->StartPath({1, 1});
+        Node::Destroy(finder->GetNode());
+    };
+    Frames(2);
+    EXPECT_TRUE(seeker->IsDone());
 }
 
 }  // namespace

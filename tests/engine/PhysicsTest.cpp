@@ -85,6 +85,10 @@ TEST_F(PhysicsTest, PointQueriesListEveryColliderNearestTheCameraFirstThenNewest
     Box(Make("new", {0, 0, 0}), {2, 2});
     Box(Make("elsewhere", {5, 0, -5}), {1, 1});
     Box(Make("off", {0, 0, -9}), {2, 2})->GetNode()->SetActive(false);
+    Box(Make("disabled", {0, 0, -8}), {2, 2})->SetEnabled(false);
+    Node* ghost = Make("ghost", {0, 0, -7});
+    Box(ghost, {2, 2});
+    Body(ghost, RigidbodyType2D::Kinematic)->simulated = false;
 
     EXPECT_EQ(Names(Physics2D::OverlapPointAll({0.1f, 0.2f})),
               (std::vector<std::string>{"front", "new", "old", "behind"}));
