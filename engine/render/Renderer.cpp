@@ -58,6 +58,7 @@ struct State {
     std::vector<int> indices;
     std::vector<Batch> batches;
     std::vector<SDL_Rect> clipRects;
+    std::vector<software_raster::Job> direct;  // headless batches waiting for our own filler
     std::vector<int> clipStack;
     std::vector<Rect> clipStackRects;
 
@@ -421,8 +422,15 @@ void Renderer::Flush() {
     if (!s.renderer) return;
     int applied = -2;
     // Headless frames drawn straight into the off-screen surface: our own span filler instead of SDL's
-    // per-pixel triangle blitter, which is far too slow for a room of skeletons.
+    // per-pixel triangle blitter, which is far too slow for a room of skeletons. Runs of such batches
+    // are drawn together, after what SDL still holds.
     bool direct = s.headless && s.surface && !SDL_GetRenderTarget(s.renderer);
+    auto drawDirect = [&s] {
+        if (s.direct.empty()) return;
+        SDL_RenderFlush(s.renderer);
+        software_raster::DrawAll(s.surface, s.direct);
+        s.direct.clear();
+    };
     for (const Batch& b : s.batches) {
         const Vertex* bv = &s.vertices[static_cast<size_t>(b.vertexStart)];
         const int* bi = &s.indices[static_cast<size_t>(b.indexStart)];
@@ -432,12 +440,11 @@ void Renderer::Flush() {
         SDL_BlendMode mode = SDL_BLENDMODE_NONE;
         if (pixels && SDL_GetTextureBlendMode(b.texture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND &&
             software_raster::CanDraw(s.surface, pixels, verts, idx)) {
-            SDL_RenderFlush(s.renderer);  // what SDL still holds lands first
-            software_raster::DrawTriangles(s.surface,
-                                           b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr,
-                                           pixels, verts, idx);
+            s.direct.push_back(
+                {pixels, b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr, verts, idx});
             continue;
         }
+        drawDirect();
         if (b.clip != applied) {
             SDL_RenderSetClipRect(s.renderer,
                                   b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr);
@@ -446,6 +453,7 @@ void Renderer::Flush() {
         SDL_RenderGeometry(s.renderer, b.texture, reinterpret_cast<const SDL_Vertex*>(bv), b.vertexCount, bi,
                            b.indexCount);
     }
+    drawDirect();
     if (applied != -2 && applied != -1) SDL_RenderSetClipRect(s.renderer, nullptr);
     s.vertices.clear();
     s.indices.clear();

@@ -2,9 +2,16 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace engine::software_raster {
 namespace {
@@ -50,6 +57,21 @@ uint32_t Blend(uint32_t src, uint32_t dst, Color32 mod, bool modulate) {
            (sb + Div255(k * db));
 }
 
+// One row of a triangle: `n` pixels from `out`, texel coordinates in 16.16 fixed point, every
+// sample inside the picture. Everything it reads is local, so the loop stays in registers.
+template <bool kModulate>
+void Span(uint32_t* out, int n, const uint32_t* texels, ptrdiff_t pitch, int32_t u, int32_t t, int32_t du,
+          int32_t dt, Color32 mod) {
+    for (int i = 0; i < n; ++i, u += du, t += dt) {
+        uint32_t s = texels[(t >> 16) * pitch + (u >> 16)];
+        uint32_t sa = s >> 24;
+        if (!kModulate && sa == 255)
+            out[i] = s;
+        else if (sa != 0)
+            out[i] = Blend(s, out[i], mod, kModulate);
+    }
+}
+
 struct Clip {
     int x0, y0, x1, y1;
 };
@@ -57,6 +79,18 @@ struct Clip {
 void Triangle(const Surface& dst, const Clip& clip, const Surface& tex, const Vertex& v0, const Vertex& v1,
               const Vertex& v2) {
     Vec2 p0 = v0.position, p1 = v1.position, p2 = v2.position;
+    if (!std::isfinite(p0.x + p0.y + p1.x + p1.y + p2.x + p2.y)) return;
+    Vec2 a = p0, b = p1, c = p2;
+    if (b.y < a.y) std::swap(a, b);
+    if (c.y < b.y) std::swap(b, c);
+    if (b.y < a.y) std::swap(a, b);
+    // Rows whose centre lies in [a.y, c.y); the float clamp keeps far-off vertices from overflowing.
+    auto rowOf = [&](float y) {
+        return static_cast<int>(
+            std::ceil(std::clamp(y - 0.5f, static_cast<float>(clip.y0), static_cast<float>(clip.y1))));
+    };
+    int yStart = rowOf(a.y), yEnd = rowOf(c.y);
+    if (yStart >= yEnd) return;
     float det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
     if (!std::isfinite(det) || std::fabs(det) < 1e-6f) return;
     // The texel coordinates as an affine function of the target pixel.
@@ -68,17 +102,6 @@ void Triangle(const Surface& dst, const Clip& clip, const Surface& tex, const Ve
     float dtdx = ((t1 - t0) * (p2.y - p0.y) - (t2 - t0) * (p1.y - p0.y)) / det;
     float dtdy = ((t2 - t0) * (p1.x - p0.x) - (t1 - t0) * (p2.x - p0.x)) / det;
     if (!std::isfinite(dudx) || !std::isfinite(dudy) || !std::isfinite(dtdx) || !std::isfinite(dtdy)) return;
-
-    Vec2 a = p0, b = p1, c = p2;
-    if (b.y < a.y) std::swap(a, b);
-    if (c.y < b.y) std::swap(b, c);
-    if (b.y < a.y) std::swap(a, b);
-    // Rows whose centre lies in [a.y, c.y); the float clamp keeps far-off vertices from overflowing.
-    auto rowOf = [&](float y) {
-        return static_cast<int>(
-            std::ceil(std::clamp(y - 0.5f, static_cast<float>(clip.y0), static_cast<float>(clip.y1))));
-    };
-    int yStart = rowOf(a.y), yEnd = rowOf(c.y);
     const Color32 mod = v0.color;
     const bool modulate = !(mod == Color32{255, 255, 255, 255});
     const float maxU = tw - 0.5f, maxT = th - 0.5f;
@@ -97,30 +120,24 @@ void Triangle(const Surface& dst, const Clip& clip, const Surface& tex, const Ve
         float n = static_cast<float>(x1 - x0 - 1);
         float uLast = u + dudx * n, tLast = t + dtdx * n;
         uint32_t* out = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch + x0;
-        uint32_t* end = out + (x1 - x0);
-        auto put = [&](uint32_t* o, uint32_t s) {
-            uint32_t sa = s >> 24;
-            if (sa == 0) return;
-            if (sa == 255 && !modulate)
-                *o = s;
-            else
-                *o = Blend(s, *o, mod, modulate);
-        };
         if (std::min(u, uLast) >= 0 && std::max(u, uLast) < tw && std::min(t, tLast) >= 0 &&
             std::max(t, tLast) < th) {
-            // The whole span samples inside the picture: 16.16 fixed point, no clamping. Steps are
-            // taken from the two ends, so every sample stays between them.
+            // Steps are taken from the two ends, so every sample stays between them.
             int32_t uf = static_cast<int32_t>(u * 65536.f), tf = static_cast<int32_t>(t * 65536.f);
             int32_t steps = std::max(x1 - x0 - 1, 1);
             int32_t duf = (static_cast<int32_t>(uLast * 65536.f) - uf) / steps;
             int32_t dtf = (static_cast<int32_t>(tLast * 65536.f) - tf) / steps;
-            for (; out < end; ++out, uf += duf, tf += dtf)
-                put(out, tex.pixels[static_cast<ptrdiff_t>(tf >> 16) * tex.pitch + (uf >> 16)]);
+            if (modulate)
+                Span<true>(out, x1 - x0, tex.pixels, tex.pitch, uf, tf, duf, dtf, mod);
+            else
+                Span<false>(out, x1 - x0, tex.pixels, tex.pitch, uf, tf, duf, dtf, mod);
         } else {
-            for (; out < end; ++out, u += dudx, t += dtdx) {
+            // Rounding put an end a hair outside the picture: clamp every sample.
+            for (int x = x0; x < x1; ++x, ++out, u += dudx, t += dtdx) {
                 int tx = static_cast<int>(std::min(std::max(u, 0.f), maxU));
                 int ty = static_cast<int>(std::min(std::max(t, 0.f), maxT));
-                put(out, tex.pixels[static_cast<ptrdiff_t>(ty) * tex.pitch + tx]);
+                uint32_t sv = tex.pixels[static_cast<ptrdiff_t>(ty) * tex.pitch + tx];
+                if (sv >> 24) *out = Blend(sv, *out, mod, modulate);
             }
         }
     }
@@ -147,18 +164,138 @@ bool CanDraw(const SDL_Surface* target, const SDL_Surface* texture, std::span<co
     return true;
 }
 
-void DrawTriangles(SDL_Surface* target, const SDL_Rect* clip, const SDL_Surface* texture,
-                   std::span<const Vertex> vertices, std::span<const int> indices) {
-    Surface dst = View(target), tex = View(texture);
+namespace {
+
+Clip ClipFor(const Surface& dst, const SDL_Rect* clip) {
     Clip c{0, 0, dst.w, dst.h};
     if (clip)
         c = {std::max(0, clip->x), std::max(0, clip->y), std::min(dst.w, clip->x + clip->w),
              std::min(dst.h, clip->y + clip->h)};
+    return c;
+}
+
+void DrawClipped(const Surface& dst, Clip c, const Job& job) {
     if (c.x0 >= c.x1 || c.y0 >= c.y1) return;
-    for (size_t i = 0; i + 2 < indices.size(); i += 3)
-        Triangle(dst, c, tex, vertices[static_cast<size_t>(indices[i])],
-                 vertices[static_cast<size_t>(indices[i + 1])],
-                 vertices[static_cast<size_t>(indices[i + 2])]);
+    Surface tex = View(job.texture);
+    const auto& v = job.vertices;
+    const auto& idx = job.indices;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3)
+        Triangle(dst, c, tex, v[static_cast<size_t>(idx[i])], v[static_cast<size_t>(idx[i + 1])],
+                 v[static_cast<size_t>(idx[i + 2])]);
+}
+
+// Worker threads that each take bands of a frame. The caller draws a band too and waits for the
+// rest, so nothing outlives the call. A forked child (which has no workers) draws alone.
+class Bands {
+public:
+    static Bands& Get() {
+        static Bands bands;
+        return bands;
+    }
+    int Count() const { return static_cast<int>(threads_.size()) + 1; }
+
+    void Run(int count, const std::function<void(int)>& fn) {
+        if (count <= 1 || threads_.empty() || getpid() != pid_) {
+            for (int i = 0; i < count; ++i) fn(i);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            work_ = &fn;
+            count_ = count;
+            next_ = 0;
+            pending_ = count;
+            generation_++;
+        }
+        wake_.notify_all();
+        Take();
+        std::unique_lock<std::mutex> lock(m_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+        work_ = nullptr;
+    }
+
+private:
+    Bands() : pid_(getpid()) {
+        unsigned n = std::thread::hardware_concurrency();
+        int workers = std::clamp(static_cast<int>(n) - 1, 0, 3);
+        for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Loop(); });
+    }
+    ~Bands() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+    // Draws bands until none is left.
+    void Take() {
+        for (;;) {
+            int band;
+            const std::function<void(int)>* fn;
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                if (!work_ || next_ >= count_) return;
+                band = next_++;
+                fn = work_;
+            }
+            (*fn)(band);
+            std::lock_guard<std::mutex> lock(m_);
+            if (--pending_ == 0) done_.notify_all();
+        }
+    }
+
+    void Loop() {
+        uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_) return;
+                seen = generation_;
+            }
+            Take();
+        }
+    }
+
+    pid_t pid_;
+    std::vector<std::thread> threads_;
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* work_ = nullptr;
+    int count_ = 0, next_ = 0, pending_ = 0;
+    uint64_t generation_ = 0;
+    bool stop_ = false;
+};
+
+// Below this many triangles a frame is drawn on the calling thread alone.
+constexpr size_t kBandedTriangles = 64;
+
+}  // namespace
+
+void DrawTriangles(SDL_Surface* target, const SDL_Rect* clip, const SDL_Surface* texture,
+                   std::span<const Vertex> vertices, std::span<const int> indices) {
+    Surface dst = View(target);
+    DrawClipped(dst, ClipFor(dst, clip), {texture, clip, vertices, indices});
+}
+
+void DrawAll(SDL_Surface* target, std::span<const Job> jobs) {
+    Surface dst = View(target);
+    size_t triangles = 0;
+    for (const Job& j : jobs) triangles += j.indices.size() / 3;
+    Bands& bands = Bands::Get();
+    int count = triangles < kBandedTriangles ? 1 : bands.Count() * 4;
+    int rows = (dst.h + count - 1) / count;
+    bands.Run(count, [&](int band) {
+        int y0 = band * rows, y1 = std::min(dst.h, y0 + rows);
+        for (const Job& j : jobs) {
+            Clip c = ClipFor(dst, j.clip);
+            c.y0 = std::max(c.y0, y0);
+            c.y1 = std::min(c.y1, y1);
+            DrawClipped(dst, c, j);
+        }
+    });
 }
 
 }  // namespace engine::software_raster

@@ -24,5 +24,18 @@ bool CanDraw(const SDL_Surface* target, const SDL_Surface* texture, std::span<co
 void DrawTriangles(SDL_Surface* target, const SDL_Rect* clip, const SDL_Surface* texture,
                    std::span<const Vertex> vertices, std::span<const int> indices);
 
+// One DrawTriangles call, held for DrawAll.
+struct Job {
+    const SDL_Surface* texture;
+    const SDL_Rect* clip;  // null: the whole target
+    std::span<const Vertex> vertices;
+    std::span<const int> indices;
+};
+
+// Draws the jobs in order. A frame's worth is split into bands of rows drawn on worker threads at
+// once; each band draws every job in order, so the picture is the same as one DrawTriangles after
+// another.
+void DrawAll(SDL_Surface* target, std::span<const Job> jobs);
+
 }  // namespace software_raster
 }  // namespace engine

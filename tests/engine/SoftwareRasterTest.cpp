@@ -171,3 +171,33 @@ TEST(SoftwareRasterTest, LeavesMixedVertexColoursAndOtherFormatsToSdl) {
     int bad[3] = {0, 1, 7};
     EXPECT_FALSE(software_raster::CanDraw(dst.s, tex.s, v, bad));
 }
+
+// A frame's worth of overlapping, turned, tinted and clipped quads drawn in bands on several threads
+// gives exactly the picture of drawing them one after another.
+TEST(SoftwareRasterTest, BandsDrawTheSamePictureAsOneCallAfterAnother) {
+    SurfacePtr texA(16, 16, 0xffc08040), texB(8, 8, 0x80204080);
+    for (int i = 0; i < 16; ++i) texA.At(i, i) = 0x00000000;
+    SurfacePtr banded(300, 200, 0xff101010), serial(300, 200, 0xff101010);
+    SDL_Rect clip{20, 30, 200, 120};
+    std::vector<std::vector<Vertex>> verts;
+    for (int k = 0; k < 60; ++k) {
+        Vec2 p[4];
+        TurnedSquare({15.f + static_cast<float>(k % 12) * 25.f, 10.f + static_cast<float>(k / 12) * 45.f},
+                     12.f + static_cast<float>(k % 5) * 4.f, static_cast<float>(k) * 13.f, p);
+        Color32 c{255, static_cast<uint8_t>(255 - k), 255, static_cast<uint8_t>(k % 3 ? 255 : 128)};
+        verts.push_back({{p[0], c, {0, 1}}, {p[1], c, {1, 1}}, {p[2], c, {1, 0}}, {p[3], c, {0, 0}}});
+    }
+    const int idx[6] = {0, 1, 3, 1, 2, 3};
+    std::vector<software_raster::Job> jobs;
+    for (size_t k = 0; k < verts.size(); ++k) {
+        const SDL_Surface* tex = k % 2 ? texB.s : texA.s;
+        const SDL_Rect* cl = k % 4 == 3 ? &clip : nullptr;
+        jobs.push_back({tex, cl, verts[k], idx});
+        software_raster::DrawTriangles(serial.s, cl, tex, verts[k], idx);
+    }
+    software_raster::DrawAll(banded.s, jobs);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) differing += banded.At(x, y) != serial.At(x, y);
+    EXPECT_EQ(differing, 0);
+}
