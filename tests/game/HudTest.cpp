@@ -13,6 +13,8 @@
 #include "engine/storage/Storage.h"
 #include "engine/templates/Templates.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticDataManager.h"
@@ -21,9 +23,12 @@
 #include "game/home/CharacterManager.h"
 #include "game/home/Furniture.h"
 #include "game/home/FurnitureManager.h"
+#include "game/hud/CoinsEffect.h"
 #include "game/hud/CurrencyBar.h"
+#include "game/hud/CurrencyEffect.h"
 #include "game/hud/FoodObject.h"
 #include "game/hud/GamePlayUI.h"
+#include "game/hud/HudHack.h"
 #include "game/hud/MoreCurrencyPopup.h"
 #include "game/pets/Character.h"
 #include "game/screens/CanvasManager.h"
@@ -345,6 +350,85 @@ TEST_F(HudTest, TutorialCheckTakesTheFirstMatchingRule) {
         EXPECT_EQ(Dot(hud->NotiShop), c.shopChecked);
         EXPECT_EQ(N(hud->FoodObject[0])->ActiveSelf(), c.snack0);
     }
+}
+
+TEST_F(HudTest, RequestsStartCountingOnlyOnceTheRoomWasSwiped) {
+    AddPets(1);
+    for (int swiped : {0, 1}) {
+        save->SaveDataPrefs("firstswipescreen", swiped);
+        pets->isCounting = false;
+        Open();
+        EXPECT_EQ(pets->isCounting, swiped == 1) << "swiped " << swiped;
+        canvas->CloseUI("GamePlayUI");
+        EXPECT_FALSE(pets->isCounting);
+    }
+}
+
+TEST_F(HudTest, SnackLessonPopsTheOtherTwoSnacks) {
+    GamePlayUI* hud = Open();
+    Run(0.1f);
+    hub->AcTutorialMinigame.Invoke();
+    Run(1.2f);
+    EXPECT_FALSE(Shown(N(hud->FoodObject[0])));
+    EXPECT_TRUE(Shown(N(hud->FoodObject[1])));
+    EXPECT_TRUE(Shown(N(hud->FoodObject[2])));
+}
+
+TEST_F(HudTest, DebugSwitchFadesButtonsBarsAndSnacksWhichStillAnswer) {
+    HudHack::isOffUIGamePlay = true;
+    HudHack::isOffPopcorn = true;
+    GamePlayUI* hud = Open();
+    HudHack::isOffUIGamePlay = false;
+    HudHack::isOffPopcorn = false;
+    Run(0.1f);
+    EXPECT_EQ(hud->ClubBtn->targetGraphic->Alpha(), 0.f);
+    EXPECT_EQ(hud->bubbleClub->Alpha(), 0.f);
+    EXPECT_EQ(hud->coinsBar->GetNode()->GetComponent<Image>()->Alpha(), 0.f);
+    EXPECT_EQ(hud->coinsBar->text->Alpha(), 0.f);
+    EXPECT_EQ(hud->FoodObject[0]->GetNode()->GetComponent<Image>()->Alpha(), 0.f);
+    Node* badge = hud->FoodObject[1]->adsObject.Get();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->Child(0)->GetComponent<Image>()->Alpha(), 0.f);
+    hud->ShopBtnOnClick();
+    EXPECT_TRUE(canvas->IsOpen("ShopUI")) << "a faded button still answers";
+    canvas->CloseUI("ShopUI");
+    Open();
+    EXPECT_EQ(hud->ClubBtn->targetGraphic->Alpha(), 1.f) << "switched back on at the next open";
+    EXPECT_EQ(hud->FoodObject[0]->GetNode()->GetComponent<Image>()->Alpha(), 1.f);
+}
+
+TEST_F(HudTest, ResultAndCoinIconsPayOneEachWhenTheyArrive) {
+    GamePlayUI* hud = Open();
+    Run(0.1f);
+    Node* target = hud->heartBar->GetNode();
+    auto make = [&](const char* name, Vec3 at) {
+        Node* n = Node::Create(name, hud->GetNode());
+        n->AddComponent<RectTransform>();
+        n->SetLocalPosition(at);
+        return n;
+    };
+    auto* heart = make("Heart", {100, 50, 0})->AddComponent<CurrencyEffect>();
+    heart->unit = CurrencyUnit::heart;
+    heart->Setup(true);
+    EXPECT_TRUE(heart->GetNode()->ActiveSelf());
+    auto* spare = make("Spare", {0, 0, 0})->AddComponent<CurrencyEffect>();
+    spare->Setup(false);
+    EXPECT_FALSE(spare->GetNode()->ActiveSelf()) << "an icon outside the reward hides";
+    heart->Claim(target);
+    auto* forced = make("Forced", {-100, 50, 0})->AddComponent<CurrencyEffect>();
+    forced->unit = CurrencyUnit::heart;
+    forced->ForceEffect(target);
+    auto* coin = make("Coin", {0, -200, 0})->AddComponent<CoinsEffect>();
+    coin->ForcePlayEffect();
+    Run(0.3f);
+    EXPECT_EQ(save->NumHeart(), 0) << "nothing before they arrive";
+    Run(2.5f);
+    EXPECT_EQ(save->NumHeart(), 2);
+    EXPECT_EQ(save->NumCoin(), 1);
+    EXPECT_FALSE(heart->GetNode()->ActiveSelf());
+    EXPECT_EQ(heart->GetNode()->LocalPosition(), (Vec3{100, 50, 0})) << "back at rest for the next reward";
+    EXPECT_FALSE(forced->GetNode()->ActiveSelf());
+    EXPECT_FALSE(coin->GetNode()->ActiveSelf());
 }
 
 TEST_F(HudTest, ButtonsOpenTheirScreensAndCloseTheHudWhereTheyShould) {
