@@ -53,6 +53,7 @@ void FurnitureManager::Spawn(const FurnitureClass& fur) {
     item->Create(fur.id);
     item->Init();
     ListFurniture.push_back(item);
+    (fur.isPub ? listFurniturePub : listFurniturePrivate).push_back(item);
 }
 
 void FurnitureManager::LoadFurniture() {

@@ -12,6 +12,9 @@ class Furniture;
 class FurnitureManager : public Singleton<FurnitureManager> {
 public:
     std::vector<engine::Ref<Furniture>> ListFurniture;
+    // The pieces pets may be sent to at random (isPub), and the rest.
+    std::vector<engine::Ref<Furniture>> listFurniturePub;
+    std::vector<engine::Ref<Furniture>> listFurniturePrivate;
 
     void LoadFurniture();
     void CreateFurniture(const std::string& id);

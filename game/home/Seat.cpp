@@ -2,7 +2,6 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/DOVirtual.h"
@@ -40,16 +39,11 @@ void Seat::Used(Node* obj) {
     Vec3 seat = visit.seat, out = visit.out;
     float secs = static_cast<float>(second);
     float fullX = sizeX, fullY = sizeY;
-    auto drawOrder = [](Character* c, int order) {
-        if (c && c->anim) c->anim->orderInLayer = order;
-    };
     DOTween::Sequence()
         .Insert(0, DOScale(petNode, 0.8f, 1).SetEase(Ease::Linear))
-        .Insert(0, DOJump(petNode, seat, 1, 1, 1).SetEase(Ease::Linear).OnComplete([p, drawOrder] {
-            if (!p) return;
-            p->Flip(p->GetNode()->Position().x + 1);
-            // Behind the seat's front while sitting in it.
-            drawOrder(p.Get(), -10);
+        .Insert(0, DOJump(petNode, seat, 1, 1, 1).SetEase(Ease::Linear).OnComplete([p] {
+            // The seat is one picture: a pet drawn behind it would vanish, so it stays in front.
+            if (p) p->Flip(p->GetNode()->Position().x + 1);
         }))
         .Insert(1, DOMove(petNode, seat, 0.2f).OnComplete([p, timerNode, bar, secs, fullX, fullY] {
             if (!p) return;
@@ -71,14 +65,12 @@ void Seat::Used(Node* obj) {
             p->PlayAnimation(0, StaticClass::hold, true);
             p->OpentEyes(true);
         }))
-        .Insert(secs + 2.7f,
-                DOJump(petNode, out, 2.5f, 1, 1).SetEase(Ease::Linear).OnStart([p, out, drawOrder] {
-                    if (!p) return;
-                    drawOrder(p.Get(), 0);
-                    p->Flip(out.x);
-                    p->PlayAnimation(0, StaticClass::hold, true);
-                    p->PlayAnimation(1, StaticClass::eyeopening, true);
-                }))
+        .Insert(secs + 2.7f, DOJump(petNode, out, 2.5f, 1, 1).SetEase(Ease::Linear).OnStart([p, out] {
+            if (!p) return;
+            p->Flip(out.x);
+            p->PlayAnimation(0, StaticClass::hold, true);
+            p->PlayAnimation(1, StaticClass::eyeopening, true);
+        }))
         .Insert(secs + 2.7f, DOScale(petNode, 1.f, 1).SetEase(Ease::Linear))
         .OnComplete([self = Ref<Seat>(this), p] {
             if (self) self->ReleasePet(p.Get());

@@ -198,7 +198,12 @@ void SpeakingBox::PlayService() {
             canvas->CloseUI(StaticClass::GamePlayUI);
             API::UI::InitParams params;
             if (pet) params.push_back(pet->petSkinSave);
-            canvas->OpenUI(target.screen, params, 99, false);
+            if (!canvas->OpenUI(target.screen, params, 99, false)) {
+                // No care screen to show: give the room back rather than leave the child without the HUD.
+                Log::Warning("Care screen {} could not open; the request stays open", target.screen);
+                canvas->OpenUI(StaticClass::GamePlayUI, {}, 99, true);
+                if (pet) pet->UnCompleteService();
+            }
         }
         if (DynamicDataManager* save = DynamicDataManager::Ins(); save && save->LoadDataPrefs("rate") == 1)
             if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial(false);

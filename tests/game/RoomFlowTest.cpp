@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/SpriteRenderer.h"
 #include "game/home/Furniture.h"
+#include "game/home/Seat.h"
 #include "game/home/SpeakingBox.h"
 #include "game/home/TouchPoint.h"
 #include "game/home/TrashItem.h"
@@ -9,6 +11,16 @@
 using namespace engine;
 
 namespace {
+
+// The rocking horse of the real templates, placed at x.
+FurnitureClass Horse(float x) {
+    FurnitureClass horse;
+    horse.id = "fur.RockingHorse";
+    horse.name = "RockingHorse";
+    horse.objectBlueprints = "Prefabs/Furniture/RockingHorse";
+    horse.position = {x, -1.5f, 0};
+    return horse;
+}
 
 int Requests(const std::vector<Ref<Character>>& list) {
     int n = 0;
@@ -156,12 +168,7 @@ TEST_F(RoomTest, MapExpansionPutsTheEndsSevenUnitsBeyondTheOutermostPieces) {
     gm->MapExpansion();
     EXPECT_FLOAT_EQ(left->Position().x, -4);
     EXPECT_FLOAT_EQ(right->Position().x, 10);
-    FurnitureClass horse;
-    horse.id = "fur.RockingHorse";
-    horse.name = "RockingHorse";
-    horse.objectBlueprints = "Prefabs/Furniture/RockingHorse";
-    horse.position = {-10, -1.5f, 0};
-    data->furnitureData.listFurniture = {horse};
+    data->furnitureData.listFurniture = {Horse(-10)};
     furniture->CreateFurniture("fur.RockingHorse");
     EXPECT_EQ(save->LoadDataPrefs("fur.RockingHorse"), 1);
     RunFor(0.3f);  // the pop-in ends, then the room widens
@@ -171,12 +178,7 @@ TEST_F(RoomTest, MapExpansionPutsTheEndsSevenUnitsBeyondTheOutermostPieces) {
 
 // A pet asking for the horse is sent there, rides, and comes back with a heart; its request is served.
 TEST_F(RoomTest, AFurnitureRequestSendsThePetToRideAndDropsAHeart) {
-    FurnitureClass horse;
-    horse.id = "fur.RockingHorse";
-    horse.name = "RockingHorse";
-    horse.objectBlueprints = "Prefabs/Furniture/RockingHorse";
-    horse.position = {-4, -1.5f, 0};
-    data->furnitureData.listFurniture = {horse};
+    data->furnitureData.listFurniture = {Horse(-4)};
     furniture->CreateFurniture("fur.RockingHorse");
     Character* pet = AddPet();
     pets->listSpeakContentCurrent.push_back(Speak("fur.RockingHorse", ServiceType::furniture));
@@ -244,4 +246,48 @@ TEST_F(RoomTest, LoadingCreatesOwnedPetsAndRewritesALostSkinFile) {
     EXPECT_EQ(pets->listCharacter[2]->petSkinSave->skinName, "Pip");
     EXPECT_TRUE(save->LoadPetData("Pip").has_value());
     EXPECT_TRUE(Log::Contains("Save file not found"));
+}
+
+// Each station holds a dropped pet for its sequence and frees it with a heart: the horse 6 s, the
+// trampoline 5 s, the seat its `second` (10) plus 3.7 s, its bar shrinking to nothing over 12 s.
+TEST_F(RoomTest, StationsHoldThePetForTheirSequenceThenFreeIt) {
+    struct Case {
+        const char* name;
+        float seconds;
+    } cases[] = {{"RockingHorse", 6}, {"Trampoline", 5}, {"Seat", 13.7f}};
+    float x = -6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FurnitureClass piece = Horse(x);
+        piece.id = std::string("fur.") + c.name;
+        piece.name = c.name;
+        piece.objectBlueprints = std::string("Prefabs/Furniture/") + c.name;
+        data->furnitureData.listFurniture = {piece};
+        furniture->CreateFurniture(piece.id);
+        Furniture* station = furniture->ListFurniture.back().Get();
+        RunFor(0.3f);
+        Character* pet = AddPet({x, -3, 0});
+        station->Used(pet->GetNode());
+        pet->characterControl->Ended(false);
+        EXPECT_EQ(station->state, FurnitureState::Playing);
+        EXPECT_EQ(pet->characterControl->state, CharacterState::Playing);
+        if (std::string(c.name) == "Seat") {
+            auto* seat = static_cast<Seat*>(station);
+            RunFor(7);  // 6 s into the 12 s bar, which started at 1 s
+            EXPECT_TRUE(seat->timer->ActiveSelf());
+            EXPECT_NEAR(seat->timeBar->GetNode()->LocalScale().x, seat->sizeX * 0.5f, seat->sizeX * 0.03f);
+            RunFor(c.seconds - 7 - 0.2f);
+            EXPECT_FALSE(seat->timer->ActiveSelf());
+        } else {
+            RunFor(c.seconds - 0.2f);
+        }
+        EXPECT_EQ(pet->characterControl->state, CharacterState::Playing);
+        int items = pets->countTrash;
+        RunFor(0.4f);
+        EXPECT_EQ(station->state, FurnitureState::Free);
+        EXPECT_EQ(pet->characterControl->state, CharacterState::Free);
+        EXPECT_EQ(pets->countTrash, items + 1);
+        EXPECT_EQ(pet->GetNode()->Parent(), map);
+        x += 6;
+    }
 }
