@@ -26,6 +26,7 @@
 #include "game/hud/CoinsEffect.h"
 #include "game/hud/CurrencyBar.h"
 #include "game/hud/CurrencyEffect.h"
+#include "game/hud/EffectCurrencyUI.h"
 #include "game/hud/FoodObject.h"
 #include "game/hud/GamePlayUI.h"
 #include "game/hud/HudHack.h"
@@ -514,6 +515,13 @@ TEST_F(HudTest, TopUpIgnoresTapsWhileMovingAndPaysAfterTheAdvert) {
         Run(2.5f);
         EXPECT_EQ(save->NumCoin(), c.coins);
         EXPECT_EQ(save->NumHeart(), c.hearts);
+        UIManager* shared = UIManager::Ins();
+        CurrencyBar* bar = c.unit == CurrencyUnit::heart ? shared->HeartBar.Get() : shared->CoinsBar.Get();
+        EXPECT_GT(bar->effectCurrencyUIPool.size(), size_t{CurrencyBar::kPoolStart});
+        for (auto& icon : bar->effectCurrencyUIPool)
+            EXPECT_EQ(icon->GetNode()->GetComponent<Image>()->sprite,
+                      bar->iconSprite[static_cast<size_t>(c.unit)])
+                << "every icon, the extra ones too, shows the bar's currency";
     }
 }
 
