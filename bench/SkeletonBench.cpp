@@ -2,6 +2,7 @@
 // upper bound of what skeletons cost. Figures are also given as a share of the 16.7 ms frame budget.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -54,25 +55,65 @@ std::vector<SkeletonAnimation*> MakePets() {
     return pets;
 }
 
-// Update, pose and draw through the headless software renderer into the off-screen 1920x1080 frame:
-// the whole frame, with the renderer's clear and present included.
-void BM_Skeleton50UpdateAndDraw(benchmark::State& state) {
+// The skeletons drawn off-screen: fifty posed pets drawn by the headless software renderer into its
+// 1920x1080 frame. Each iteration advances and poses them (not timed) and then draws one frame
+// (frame_ms, the reported time). The frame's own clear and present are measured alone first
+// (clear_ms); skeletons_ms is what the pets add, and budget_pct its share of the 16.7 ms frame.
+void BM_Skeleton50Draw(benchmark::State& state) {
     Log::SetConsole(false);
     Assets::SetRoot(PAWCARE_ASSETS_DIR);
     Renderer::InitHeadless(1920, 1080);
+    // Frames are drawn here, by hand, not by the engine's render phase.
+    Renderer::SetRenderOnDemand(true);
     Camera::CreateMain();
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    constexpr int kEmptyFrames = 50;
+    for (int i = 0; i < kEmptyFrames; ++i) Renderer::RenderFrame();
+    double emptyMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kEmptyFrames;
     MakePets();
     // The parts are rasterised on the first frames; measure the steady state.
-    for (int i = 0; i < 3; ++i) Engine::Frame(1.f / 60.f);
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) Engine::Frame(1.f / 60.f);
-    Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    for (int i = 0; i < 3; ++i) {
+        Engine::Frame(1.f / 60.f);
+        Renderer::RenderFrame();
+    }
+    double drawSeconds = 0;
+    for (auto _ : state) {
+        Engine::Frame(1.f / 60.f);
+        auto t0 = Clock::now();
+        Renderer::RenderFrame();
+        double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        drawSeconds += s;
+        state.SetIterationTime(s);
+    }
+    double ms = drawSeconds * 1000.0 /
+                static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["frame_ms"] = ms;
+    state.counters["clear_ms"] = emptyMs;
+    state.counters["skeletons_ms"] = ms - emptyMs;
+    state.counters["budget_pct"] = 100.0 * (ms - emptyMs) / kFrameBudgetMs;
     Engine::Shutdown();
+    Renderer::SetRenderOnDemand(false);
     Renderer::Shutdown();
     Sprite::ClearCache();
     SkeletonData::ClearCache();
 }
-BENCHMARK(BM_Skeleton50UpdateAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Skeleton50Draw)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Loading the pet skeleton from its file: parsing it and finding its parts' pictures (nothing is
+// rasterised until drawn).
+void BM_SkeletonLoad(benchmark::State& state) {
+    Log::SetConsole(false);
+    Assets::SetRoot(PAWCARE_ASSETS_DIR);
+    for (auto _ : state) {
+        SkeletonData::ClearCache();
+        Sprite::ClearCache();
+        benchmark::DoNotOptimize(SkeletonData::Load("Skeletons/pet"));
+    }
+    SkeletonData::ClearCache();
+    Sprite::ClearCache();
+}
+BENCHMARK(BM_SkeletonLoad)->Unit(benchmark::kMillisecond);
 
 // The animation side alone: advance every state, apply it and recompute the bones.
 void BM_Skeleton50Update(benchmark::State& state) {
