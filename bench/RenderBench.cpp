@@ -33,7 +33,8 @@ void BM_TitleScreenFrame(benchmark::State& state) {
     Assets::SetRoot(PAWCARE_ASSETS_DIR);
     Templates::InstallSceneSource();
     Renderer::InitHeadless(1920, 1080);
-    // Start-up runs as in the game, without drawing the frames on the way.
+    // Start-up runs as in a headless game: loads in lockstep, frames not drawn on the way.
+    Assets::SetLockstep(true);
     Renderer::SetRenderOnDemand(true);
     SceneManager::LoadScene("Idle");
     auto titleUp = [] {
@@ -58,6 +59,7 @@ void BM_TitleScreenFrame(benchmark::State& state) {
     Sprite::ClearCache();
     Templates::ClearCache();
     Prefs::Close();
+    Assets::SetLockstep(false);
     std::filesystem::remove_all(dir);
     Log::SetConsole(true);
 }

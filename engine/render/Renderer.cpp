@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -30,6 +31,13 @@ struct Batch {
     int clip;               // index into clipRects, -1 for none
     int vertexStart, vertexCount;
     int indexStart, indexCount;  // indices are relative to vertexStart
+    // A rectangle copy instead of triangles (software renderer): the whole-pixel destination, the
+    // source texels, the tint and the mirroring.
+    bool copy = false;
+    SDL_Rect dst{}, src{};
+    Color32 color{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    bool opaque = false;  // an opaque texture drawn untinted: a plain copy, no blending
 };
 
 struct PassEntry {
@@ -51,8 +59,11 @@ struct State {
     int hook = 0;
     int64_t frame = 0;
     bool inFrame = false;
-    bool onDemand = false;  // frames are drawn only when someone reads one
-    bool stale = true;      // the engine has run a frame since the last one drawn
+    bool software = false;     // SDL's own rasteriser: rectangles go as copies, the fastest path it has
+    bool deferSubmit = false;  // inside a frame, passes' flushes wait for the target's last draw
+    std::optional<Color> pendingClear;  // cleared when the queue is submitted, unless covered
+    bool onDemand = false;              // frames are drawn only when someone reads one
+    bool stale = true;                  // the engine has run a frame since the last one drawn
 
     std::vector<Vertex> vertices;
     std::vector<int> indices;
@@ -82,6 +93,7 @@ void ReadRendererInfo() {
     if (SDL_GetRendererInfo(s.renderer, &info) == 0) {
         int m = std::min(info.max_texture_width, info.max_texture_height);
         s.maxTexture = m > 0 ? std::min(m, 8192) : 8192;
+        s.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 }
 
@@ -131,17 +143,104 @@ void RunPasses(Renderer::Pass pass) {
     for (auto& p : list) p.fn();
 }
 
+void Submit();
+
 void SetTarget(SDL_Texture* target) {
-    Renderer::Flush();
+    Submit();
     SDL_SetRenderTarget(S().renderer, target);
     SDL_RenderSetClipRect(S().renderer, nullptr);
 }
 
 void Clear(const Color& c) {
-    SDL_Renderer* r = S().renderer;
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawColor(r, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-    SDL_RenderClear(r);
+    if (!S().batches.empty()) Submit();
+    S().pendingClear = c;  // a clear still pending is simply replaced
+}
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// The last queued draw that hides everything before it (an opaque copy over the whole target), or kNone.
+size_t LastCover(const State& s) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0) return kNone;
+    if (SDL_Texture* t = SDL_GetRenderTarget(s.renderer)) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    for (size_t i = s.batches.size(); i-- > 0;) {
+        const Batch& b = s.batches[i];
+        if (b.copy && b.opaque && b.clip < 0 && b.dst.x <= 0 && b.dst.y <= 0 && b.dst.x + b.dst.w >= w &&
+            b.dst.y + b.dst.h >= h)
+            return i;
+    }
+    return kNone;
+}
+
+// Hands the queue to SDL: the pending clear, then the batches in order, skipping what a later opaque
+// copy covers whole (on the software renderer every hidden pixel costs as much as a shown one).
+void Submit() {
+    State& s = S();
+    if (!s.renderer) return;
+    const size_t cover = LastCover(s);
+    if (s.pendingClear && cover == kNone) {
+        const Color& c = *s.pendingClear;
+        SDL_RenderSetClipRect(s.renderer, nullptr);
+        SDL_SetRenderDrawColor(s.renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+        SDL_RenderClear(s.renderer);
+    }
+    s.pendingClear.reset();
+    int applied = -2;
+    // Headless frames drawn straight into the off-screen surface: our own span filler instead of SDL's
+    // per-pixel triangle blitter, which is far too slow for a room of skeletons. Runs of such batches
+    // are drawn together, after what SDL still holds.
+    bool direct = s.headless && s.surface && !SDL_GetRenderTarget(s.renderer);
+    auto drawDirect = [&s] {
+        if (s.direct.empty()) return;
+        SDL_RenderFlush(s.renderer);
+        software_raster::DrawAll(s.surface, s.direct);
+        s.direct.clear();
+    };
+    for (size_t i = cover == kNone ? 0 : cover; i < s.batches.size(); ++i) {
+        const Batch& b = s.batches[i];
+        if (b.copy) {
+            drawDirect();
+            if (b.clip != applied) {
+                SDL_RenderSetClipRect(s.renderer,
+                                      b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr);
+                applied = b.clip;
+            }
+            SDL_SetTextureColorMod(b.texture, b.color.r, b.color.g, b.color.b);
+            SDL_SetTextureAlphaMod(b.texture, b.color.a);
+            if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopyEx(s.renderer, b.texture, &b.src, &b.dst, 0, nullptr, b.flip);
+            if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
+            // Triangles take their tint from their vertices alone.
+            SDL_SetTextureColorMod(b.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(b.texture, 255);
+            continue;
+        }
+        const Vertex* bv = &s.vertices[static_cast<size_t>(b.vertexStart)];
+        const int* bi = &s.indices[static_cast<size_t>(b.indexStart)];
+        std::span<const Vertex> verts(bv, static_cast<size_t>(b.vertexCount));
+        std::span<const int> idx(bi, static_cast<size_t>(b.indexCount));
+        const SDL_Surface* pixels = direct && b.source ? b.source->Pixels() : nullptr;
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        if (pixels && SDL_GetTextureBlendMode(b.texture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND &&
+            software_raster::CanDraw(s.surface, pixels, verts, idx)) {
+            s.direct.push_back(
+                {pixels, b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr, verts, idx});
+            continue;
+        }
+        drawDirect();
+        if (b.clip != applied) {
+            SDL_RenderSetClipRect(s.renderer,
+                                  b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr);
+            applied = b.clip;
+        }
+        SDL_RenderGeometry(s.renderer, b.texture, reinterpret_cast<const SDL_Vertex*>(bv), b.vertexCount, bi,
+                           b.indexCount);
+    }
+    drawDirect();
+    if (applied != -2 && applied != -1) SDL_RenderSetClipRect(s.renderer, nullptr);
+    s.vertices.clear();
+    s.indices.clear();
+    s.batches.clear();
 }
 
 struct SortEntry {
@@ -248,6 +347,9 @@ void Renderer::Shutdown() {
     if (!s.renderer) return;
     s.shuttingDown.Invoke();
     ResetQueues();
+    s.pendingClear.reset();
+    s.deferSubmit = false;
+    s.onDemand = false;
     if (s.hook) Engine::RemoveHook(s.hook);
     s.hook = 0;
     if (s.frameTarget) SDL_DestroyTexture(s.frameTarget);
@@ -333,12 +435,16 @@ void Renderer::RenderFrame() {
     }
     SetTarget(screen);
     Clear({0, 0, 0, 1});
+    // The screen's draws go to SDL together at the end, so that whatever a full-screen opaque picture
+    // covers is never drawn.
+    s.deferSubmit = true;
     for (Camera* c : cams) {
         if (c->targetTexture) continue;
         if (c->clearBackground) Clear(c->backgroundColor);
         DrawWorld(c);
     }
     RunPasses(Pass::Overlay);
+    s.deferSubmit = false;
     Flush();
     if (!s.headless && s.frameTarget) {
         SDL_SetRenderTarget(s.renderer, nullptr);
@@ -368,7 +474,8 @@ void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> ver
             Log::Error("DrawTriangles: index {} outside {} vertices", i, count);
             return;
         }
-    bool extend = !s.batches.empty() && s.batches.back().texture == t && s.batches.back().clip == clip;
+    bool extend = !s.batches.empty() && !s.batches.back().copy && s.batches.back().texture == t &&
+                  s.batches.back().clip == clip;
     if (!extend)
         s.batches.push_back({t, texture, clip, static_cast<int>(s.vertices.size()), 0,
                              static_cast<int>(s.indices.size()), 0});
@@ -379,6 +486,48 @@ void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> ver
     b.vertexCount += count;
     b.indexCount += static_cast<int>(indices.size());
 }
+
+namespace {
+
+// An unrotated textured quad as a rectangle copy, for the software renderer: SDL's scaled blitter
+// beats any triangle filler on whole rectangles. False when the quad is not one (turned a quarter, no
+// texture, uvs outside the texture), which then goes as triangles.
+bool QueueCopy(const Texture* texture, const Vertex v[4], Color32 color) {
+    State& s = S();
+    if (!texture || !texture->Handle() || v[0].position.y != v[1].position.y ||
+        v[0].position.x != v[3].position.x)
+        return false;
+    Vec2 uvA = v[3].uv, uvB = v[1].uv;  // top left and bottom right on screen
+    if (v[3].uv.x != v[0].uv.x || v[1].uv.y != v[0].uv.y) return false;  // uvs turned against the quad
+    float u0 = std::min(uvA.x, uvB.x), u1 = std::max(uvA.x, uvB.x);
+    float w0 = std::min(uvA.y, uvB.y), w1 = std::max(uvA.y, uvB.y);
+    if (u0 < -1e-4f || w0 < -1e-4f || u1 > 1 + 1e-4f || w1 > 1 + 1e-4f) return false;
+    float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(w0 * th)), 0, 0};
+    src.w = static_cast<int>(std::lround(u1 * tw)) - src.x;
+    src.h = static_cast<int>(std::lround(w1 * th)) - src.y;
+    float x0 = std::min(v[0].position.x, v[1].position.x), x1 = std::max(v[0].position.x, v[1].position.x);
+    float y0 = std::min(v[0].position.y, v[3].position.y), y1 = std::max(v[0].position.y, v[3].position.y);
+    SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                 static_cast<int>(y1 - y0)};
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return true;  // nothing to draw
+    // Mirrored when the uvs run against the screen's directions (x right, y down).
+    int flip = SDL_FLIP_NONE;
+    if ((uvB.x < uvA.x) != (v[1].position.x < v[0].position.x)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((uvB.y < uvA.y) != (v[0].position.y < v[3].position.y)) flip |= SDL_FLIP_VERTICAL;
+    int clip = s.clipStack.empty() ? -1 : s.clipStack.back();
+    Batch b{texture->Handle(), texture, clip, 0, 0, 0, 0};
+    b.copy = true;
+    b.dst = dst;
+    b.src = src;
+    b.color = color;
+    b.flip = static_cast<SDL_RendererFlip>(flip);
+    b.opaque = texture->IsOpaque() && color.a == 255;
+    s.batches.push_back(b);
+    return true;
+}
+
+}  // namespace
 
 void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color32 color) {
     Vertex v[4];
@@ -392,6 +541,7 @@ void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], const Vec
     if (axisAligned) {
         for (auto& vert : v) vert.position = {std::round(vert.position.x), std::round(vert.position.y)};
         if (near(v[0].position.x, v[2].position.x) || near(v[0].position.y, v[2].position.y)) return;
+        if (S().software && QueueCopy(texture, v, color)) return;
     }
     // Split along the 1-3 diagonal. SDL's software renderer turns quads split along 0-2 into scaled
     // rectangle copies, and those read outside their source on some clipped edges (a crash in release
@@ -418,46 +568,7 @@ void Renderer::PopClip() {
 }
 
 void Renderer::Flush() {
-    State& s = S();
-    if (!s.renderer) return;
-    int applied = -2;
-    // Headless frames drawn straight into the off-screen surface: our own span filler instead of SDL's
-    // per-pixel triangle blitter, which is far too slow for a room of skeletons. Runs of such batches
-    // are drawn together, after what SDL still holds.
-    bool direct = s.headless && s.surface && !SDL_GetRenderTarget(s.renderer);
-    auto drawDirect = [&s] {
-        if (s.direct.empty()) return;
-        SDL_RenderFlush(s.renderer);
-        software_raster::DrawAll(s.surface, s.direct);
-        s.direct.clear();
-    };
-    for (const Batch& b : s.batches) {
-        const Vertex* bv = &s.vertices[static_cast<size_t>(b.vertexStart)];
-        const int* bi = &s.indices[static_cast<size_t>(b.indexStart)];
-        std::span<const Vertex> verts(bv, static_cast<size_t>(b.vertexCount));
-        std::span<const int> idx(bi, static_cast<size_t>(b.indexCount));
-        const SDL_Surface* pixels = direct && b.source ? b.source->Pixels() : nullptr;
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        if (pixels && SDL_GetTextureBlendMode(b.texture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND &&
-            software_raster::CanDraw(s.surface, pixels, verts, idx)) {
-            s.direct.push_back(
-                {pixels, b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr, verts, idx});
-            continue;
-        }
-        drawDirect();
-        if (b.clip != applied) {
-            SDL_RenderSetClipRect(s.renderer,
-                                  b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr);
-            applied = b.clip;
-        }
-        SDL_RenderGeometry(s.renderer, b.texture, reinterpret_cast<const SDL_Vertex*>(bv), b.vertexCount, bi,
-                           b.indexCount);
-    }
-    drawDirect();
-    if (applied != -2 && applied != -1) SDL_RenderSetClipRect(s.renderer, nullptr);
-    s.vertices.clear();
-    s.indices.clear();
-    s.batches.clear();
+    if (!S().deferSubmit) Submit();
 }
 
 int Renderer::AddPass(Pass pass, int order, std::function<void()> fn) {

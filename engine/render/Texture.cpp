@@ -21,6 +21,22 @@ SDL_Texture* Texture::Handle() const {
     return Renderer::IsReady() && generation_ == Renderer::Generation() ? texture_ : nullptr;
 }
 
+namespace {
+
+bool AllOpaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        Uint32 all = 0xFF000000u;
+        for (int x = 0; x < s->w; ++x) all &= row[x];
+        if ((all & 0xFF000000u) != 0xFF000000u) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
     SDL_Renderer* r = Renderer::Handle();
     if (!r || !surface) return nullptr;
@@ -33,6 +49,7 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, surface);
     int w = surface->w, h = surface->h;
+    bool opaque = t && AllOpaque(surface);
     SDL_Surface* pixels = nullptr;
     if (t && Renderer::IsHeadless())
         pixels = converted ? converted : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -46,6 +63,7 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     std::shared_ptr<Texture> tex(new Texture(t, w, h, false));
     tex->pixels_ = pixels;
+    tex->opaque_ = opaque;
     return tex;
 }
 

@@ -28,6 +28,8 @@ public:
     // The pixels (ARGB8888) of an uploaded picture, kept on headless renderers so frames can be drawn
     // without SDL's per-pixel triangle blitter; null otherwise and once the renderer is gone.
     const SDL_Surface* Pixels() const { return Handle() ? pixels_ : nullptr; }
+    // Every pixel fully covers what is under it: drawn untinted, it may skip blending.
+    bool IsOpaque() const { return opaque_; }
 
 private:
     Texture(SDL_Texture* t, int w, int h, bool target);
@@ -35,6 +37,7 @@ private:
     int width_ = 0, height_ = 0;
     bool target_ = false;
     SDL_Surface* pixels_ = nullptr;
+    bool opaque_ = false;
     uint64_t generation_ = 0;
 };
 

@@ -11,6 +11,8 @@ namespace {
 const Color kRed{1, 0, 0, 1};
 const Color kBlue{0, 0, 1, 1};
 const Color kBlack{0, 0, 0, 1};
+const Color kGreen{0, 1, 0, 1};
+const Color kWhite{1, 1, 1, 1};
 
 SpriteRenderer* MakeSprite(const char* name, const std::shared_ptr<Sprite>& s, Vec2 pos,
                            const char* layer = "Default", int order = 0) {
@@ -248,4 +250,49 @@ TEST_F(RenderTest, PngArtIsAccepted) {
     const Texture* t = png->TextureFor(3);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Width(), 64) << "bitmaps are uploaded once at their own size";
+}
+
+// The software renderer draws unrotated art as rectangle copies: mirrored art keeps its sides, and a
+// full-screen opaque picture hides what is under it only while nothing shows through it.
+TEST_F(RenderTest, RectangleCopiesMirrorAndCoverLikeTriangles) {
+    WriteFile(
+        "halves.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" viewBox=\"0 0 200 200\">"
+        "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#ff0000\"/>"
+        "<rect x=\"100\" y=\"0\" width=\"100\" height=\"100\" fill=\"#0000ff\"/>"
+        "<rect x=\"0\" y=\"100\" width=\"200\" height=\"100\" fill=\"#00ff00\"/></svg>");
+    auto* halves = MakeSprite("Halves", Sprite::Load("halves"), {0, 0});
+    // About 1.85 x 1.85 units centred on the screen's middle: quadrants 50 px either side of it.
+    struct Case {
+        bool flipX, flipY;
+        Color topLeft, topRight, bottomLeft;
+    } cases[] = {
+        {false, false, kRed, kBlue, kGreen},
+        {true, false, kBlue, kRed, kGreen},
+        {false, true, kGreen, kGreen, kRed},
+        {true, true, kGreen, kGreen, kBlue},
+    };
+    for (auto& c : cases) {
+        halves->flipX = c.flipX;
+        halves->flipY = c.flipY;
+        Step();
+        FrameCapture f = Renderer::CaptureFrame();
+        EXPECT_EQ(f.At(910, 490), c.topLeft) << c.flipX << c.flipY;
+        EXPECT_EQ(f.At(1010, 490), c.topRight) << c.flipX << c.flipY;
+        EXPECT_EQ(f.At(910, 590), c.bottomLeft) << c.flipX << c.flipY;
+    }
+
+    halves->flipX = halves->flipY = false;
+    WriteRectSvg("cover.svg", 192, 108, "#ffffff");
+    Canvas* canvas = MakeCanvas();
+    Image* cover = MakeBox(canvas->GetNode(), "Cover", 0, 0, 1920, 1080, {1, 1, 1, 1});
+    cover->sprite = Sprite::Load("cover");
+    Step();
+    EXPECT_EQ(Renderer::CaptureFrame().At(910, 490), kWhite) << "covered whole";
+    cover->color = {1, 1, 1, 0.5f};
+    Step();
+    Color32 seen = Renderer::CaptureFrame().At(910, 490);
+    EXPECT_GT(seen.r, 200) << "half see-through: the red under it shows";
+    EXPECT_GT(seen.g, 100);
+    EXPECT_LT(seen.g, 160);
 }
