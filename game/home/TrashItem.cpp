@@ -1,5 +1,7 @@
 #include "game/home/TrashItem.h"
 
+#include <algorithm>
+
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/render/SpriteRenderer.h"
@@ -33,6 +35,11 @@ void TrashItem::Setup(bool iscoin) {
     const auto& pictures = iscoin ? sprTrash : sprHeart;
     if (spriteImg && !pictures.empty())
         spriteImg->sprite = pictures[Random::Range(0, static_cast<int>(pictures.size()))];
+    // Drawn just in front of a pet standing on the same line of the floor (see Character::LateUpdate).
+    if (spriteImg) {
+        float depth = (-1.8f - GetNode()->Position().y) * 10.f;
+        spriteImg->orderInLayer = 11 + std::clamp(static_cast<int>(depth), 0, 28);
+    }
     GameManager* gm = GameManager::Ins();
     if (!gm || gm->isFirstTrashEffect || !spriteImg) return;
     gm->isFirstTrashEffect = true;

@@ -57,6 +57,15 @@ void Character::Awake() {
     if (!seeker) seeker = GetNode()->GetComponent<Seeker>();
 }
 
+void Character::LateUpdate() {
+    if (!anim) return;
+    // Nearer the bottom of the floor is nearer the child: drawn in front, yet behind every bubble
+    // (order 40) and in front of the furniture (order 5). A held pet is in front of the other pets.
+    bool held = characterControl && characterControl->state == CharacterState::Selected;
+    float depth = (-1.8f - GetNode()->Position().y) * 10.f;
+    anim->orderInLayer = held ? 39 : 10 + std::clamp(static_cast<int>(depth), 0, 28);
+}
+
 void Character::Init() {
     CallActionAI();
     GetNode()->SetLocalScale(Vec3::One());

@@ -47,6 +47,7 @@ public:
     engine::Vec3 positionMoveShort;
 
     void Awake() override;
+    void LateUpdate() override;
 
     void Init();
     void SetupSkin(const PetSkinSave& skinPet);
