@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/home/Furniture.h"
+#include "game/home/GameControl.h"
+#include "game/home/Item.h"
 #include "game/home/Seat.h"
 #include "game/home/SpeakingBox.h"
 #include "game/home/TouchPoint.h"
@@ -290,4 +293,45 @@ TEST_F(RoomTest, StationsHoldThePetForTheirSequenceThenFreeIt) {
         EXPECT_EQ(pet->GetNode()->Parent(), map);
         x += 6;
     }
+}
+
+// The activity drag: the first finger takes the item under it, keeps its grip offset, leaves a mark
+// every 0.2 units while drawing, and lets go when lifted; a locked item stays put.
+TEST_F(RoomTest, GameControlDragsItemsAndLeavesMarksWhileDrawing) {
+    touch->SetEnabled(false);  // the room would pan under the finger
+    Node* services = Node::Create("Activity");
+    auto* control = services->AddComponent<GameControl>();
+    control->ToolLineParent = Node::Create("Marks");
+    control->ToolBlueprints.path = "Prefabs/TouchPoint";
+    Node* piece = Node::Create("Brush");
+    piece->SetLayer(TouchControl::kItemLayer);
+    piece->AddComponent<BoxCollider2D>()->size = {1, 1};
+    auto* item = piece->AddComponent<Item>();
+    Vec2 start = cam->WorldToScreen({0.3f, 0.2f});
+    Input::BeginFrame();
+    Input::FingerDown(1, start);
+    Frames(1);
+    ASSERT_TRUE(control->haveObjectSelected);
+    EXPECT_TRUE(item->haveSelected);
+    control->isDrawing = true;
+    Input::BeginFrame();
+    Input::FingerMove(1, cam->WorldToScreen({2.3f, 0.2f}));
+    Frames(1);
+    EXPECT_NEAR(piece->Position().x, 2, 1e-3f);  // the grip offset is kept
+    EXPECT_EQ(control->ToolLineParent->ChildCount(), 1);
+    Input::BeginFrame();
+    Input::FingerUp(1, cam->WorldToScreen({2.3f, 0.2f}));
+    Frames(1);
+    EXPECT_FALSE(item->haveSelected);
+    EXPECT_FALSE(control->haveObjectSelected);
+    control->ClearToolBlueprints();
+    Frames(1);
+    EXPECT_EQ(control->ToolLineParent->ChildCount(), 0);
+
+    item->isEnableControl = false;
+    Input::BeginFrame();
+    Input::FingerDown(2, cam->WorldToScreen({2, 0.2f}));
+    Frames(1);
+    EXPECT_FALSE(control->haveObjectSelected);
+    Input::CancelAll();
 }
