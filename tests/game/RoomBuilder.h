@@ -28,6 +28,7 @@
 #include "game/pets/Character.h"
 #include "game/pets/CharacterControl.h"
 #include "game/screens/GameManager.h"
+#include "platform/Reachability.h"
 
 // The home room built from code around the real pet, bubble, item and furniture templates: a camera,
 // the room node with its ends, the landing ground and the path grid, and the room's services, in a data
@@ -95,6 +96,7 @@ struct RoomBuilder {
         data->speakData.listEmoji = {Speak("emoji_happy", ServiceType::emoji)};
     }
     void TearDown() {
+        platform::Reachability::SetForcedOffline(false);
         engine::Engine::Shutdown();
         engine::Templates::ClearCache();
         engine::Prefs::Close();

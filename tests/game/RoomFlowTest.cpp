@@ -9,6 +9,7 @@
 #include "game/home/SpeakingBox.h"
 #include "game/home/TouchPoint.h"
 #include "game/home/TrashItem.h"
+#include "platform/Reachability.h"
 #include "tests/game/RoomSupport.h"
 
 using namespace engine;
@@ -334,4 +335,25 @@ TEST_F(RoomTest, GameControlDragsItemsAndLeavesMarksWhileDrawing) {
     Frames(1);
     EXPECT_FALSE(control->haveObjectSelected);
     Input::CancelAll();
+}
+
+// Offline frames freeze the game clock; the first online frame unfreezes it, and every online frame
+// puts back a time scale that something else changed.
+TEST_F(RoomTest, TheFlowFreezesTheClockWhileOfflineAndRestoresItOnline) {
+    gm->SetEnabled(true);
+    platform::Reachability::SetForcedOffline(true);
+    Frames(2);
+    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_TRUE(gm->isOpenedInternetPopup);
+    double frozenAt = Time::time;
+    Frames(30);
+    EXPECT_EQ(Time::time, frozenAt);
+    platform::Reachability::SetForcedOffline(false);
+    Frames(1);
+    if (!platform::Reachability::IsOnline()) GTEST_SKIP() << "this machine reports no network";
+    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_FALSE(gm->isOpenedInternetPopup);
+    Time::timeScale = 0.5f;
+    Frames(1);
+    EXPECT_EQ(Time::timeScale, 1);
 }
