@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -90,7 +92,10 @@ void RectTransform::GetWorldCorners(Vec2 out[4]) {
 }
 
 bool RectTransform::ContainsWorldPoint(Vec2 world) {
-    return rect_.Contains(GetNode()->InverseTransformPoint(world));
+    // Squashed to nothing (scale 0) it covers no point; it has no inverse to map the point back by.
+    Affine m = GetNode()->WorldMatrix();
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return false;
+    return rect_.Contains(m.Inverse().Apply(world));
 }
 
 }  // namespace engine

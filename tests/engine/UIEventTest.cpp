@@ -87,6 +87,12 @@ TEST_F(RenderTest, HitTestFindsTheFrontGraphic) {
     Canvas::ForceUpdateCanvases();
     EXPECT_EQ(hit(At(60, 120)), "-") << "the child pokes out of its masked parent";
     (void)under;
+
+    // Scaled to nothing (a button before its pop-in) it covers no point at all, not the whole screen.
+    Image* zero = MakeBox(front->GetNode(), "Zero", 0, 0, 1920, 1080, kWhite);
+    zero->GetNode()->SetLocalScale({0, 0, 1});
+    Canvas::ForceUpdateCanvases();
+    for (Vec2 p : {At(750, 50), At(1500, 900), At(5, 5), At(960, 540)}) EXPECT_NE(hit(p), "Zero") << p;
 }
 
 TEST_F(RenderTest, TapClicksAndDragDoesNot) {
