@@ -8,10 +8,7 @@ void PopIn(engine::Node* node, float delay) {
     if (!node) return;
     // A reopening screen may catch the last pop-in still growing.
     engine::DOTween::Kill(node);
-    // Not quite zero (well under a pixel): the hit test cannot invert a rectangle scaled to nothing and
-    // would hand it taps meant for anything else on screen.
-    constexpr float kNothing = 0.003f;
-    node->SetLocalScale({kNothing, kNothing, kNothing});
+    node->SetLocalScale({0, 0, 0});
     node->SetActive(true);
     engine::DOScale(node, 1.f, 0.3f).SetEase(engine::Ease::OutBack).SetDelay(delay);
 }
