@@ -149,6 +149,7 @@ void SkeletonView::DrawView(const DrawContext& ctx, const Affine& toScreen, cons
     Color base{tint.r * sc.r, tint.g * sc.g, tint.b * sc.b, tint.a * sc.a * ctx.alpha};
     if (base.a <= 0) return;
     static constexpr Vec2 kUvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    static constexpr int kQuad[6] = {0, 1, 3, 1, 2, 3};
     const auto& bones = skeleton_->Bones();
     for (const Slot& s : skeleton_->Slots()) {
         const RegionAttachment* a = s.attachment;
@@ -168,7 +169,13 @@ void SkeletonView::DrawView(const DrawContext& ctx, const Affine& toScreen, cons
               y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
         if (!ctx.viewport.Overlaps(Rect::MinMax({x0, y0}, {x1, y1}))) continue;
         Color c{base.r * s.color.r, base.g * s.color.g, base.b * s.color.b, base.a * s.color.a};
-        Renderer::DrawQuad(tex, p, kUvs, Color32::From(c));
+        Color32 c32 = Color32::From(c);
+        // Plain triangles, never the renderer's whole-pixel rectangle copies: a part passing through
+        // an upright pose neither jumps to whole pixels nor changes how it is sampled, and a
+        // skeleton's parts reach the software filler as one run.
+        Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {p[i], c32, kUvs[i]};
+        Renderer::DrawTriangles(tex, v, kQuad);
     }
 }
 
