@@ -357,3 +357,44 @@ TEST_F(RoomTest, TheFlowFreezesTheClockWhileOfflineAndRestoresItOnline) {
     Frames(1);
     EXPECT_EQ(Time::timeScale, 1);
 }
+
+// A bought piece: the camera pans to its place at 6 units a second, then the piece is created and
+// owned; a pan of no length creates it at once.
+TEST_F(RoomTest, IntroducingAPiecePansToItsPlaceFirst) {
+    for (float x : {-6.f, 0.f}) {
+        SCOPED_TRACE(x);
+        cam->GetNode()->SetPosition({0, 0, -10});
+        furniture->ListFurniture.clear();
+        save->SaveDataPrefs("fur.RockingHorse", 0);
+        data->furnitureData.listFurniture = {Horse(x)};
+        bool finished = false;
+        gm->IntroFurniture(data->furnitureData.listFurniture[0], [&] { finished = true; });
+        if (x != 0) {
+            EXPECT_FALSE(finished);
+            RunFor(0.9f);  // 6 units at 6 a second
+            EXPECT_FALSE(finished);
+            EXPECT_TRUE(furniture->ListFurniture.empty());
+            RunFor(0.2f);
+        }
+        EXPECT_TRUE(finished);
+        EXPECT_FLOAT_EQ(cam->GetNode()->Position().x, x);
+        ASSERT_EQ(furniture->ListFurniture.size(), 1u);
+        EXPECT_EQ(save->LoadDataPrefs("fur.RockingHorse"), 1);
+    }
+}
+
+// Using a piece serves only a request for that very piece.
+TEST_F(RoomTest, UsingAPieceServesOnlyARequestForIt) {
+    data->furnitureData.listFurniture = {Horse(-4)};
+    furniture->CreateFurniture("fur.RockingHorse");
+    Furniture* horse = furniture->ListFurniture[0].Get();
+    for (const char* wanted : {"fur.Trampoline", "fur.RockingHorse"}) {
+        SCOPED_TRACE(wanted);
+        horse->state = FurnitureState::Free;
+        Character* pet = AddPet({-4, -3, 0});
+        pet->SetupCallService(Speak(wanted, ServiceType::furniture));
+        horse->Used(pet->GetNode());
+        EXPECT_EQ(pet->listSpeak.empty(), std::string(wanted) == "fur.RockingHorse");
+        RunFor(6.5f);
+    }
+}
