@@ -8,6 +8,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "game/foundation/StaticClass.h"
 #include "game/pets/Character.h"
+#include "game/screens/Timer.h"
 
 using namespace engine;
 
@@ -25,7 +26,7 @@ void Seat::Init() {
         sizeX = s.x;
         sizeY = s.y;
     }
-    if (timer) timer->SetActive(false);
+    if (timer) timer->GetNode()->SetActive(false);
 }
 
 void Seat::Used(Node* obj) {
@@ -33,7 +34,7 @@ void Seat::Used(Node* obj) {
     if (!BeginVisit(obj, visit)) return;
     Node* petNode = visit.petNode;
     Ref<Character> p = visit.pet;
-    Ref<Node> timerNode = timer;
+    Ref<Timer> countdown = timer;
     Ref<SpriteRenderer> bar = timeBar;
     if (bar) bar->GetNode()->SetLocalScale({sizeX, sizeY, 1});
     Vec3 seat = visit.seat, out = visit.out;
@@ -45,20 +46,18 @@ void Seat::Used(Node* obj) {
             // The seat is one picture: a pet drawn behind it would vanish, so it stays in front.
             if (p) p->Flip(p->GetNode()->Position().x + 1);
         }))
-        .Insert(1, DOMove(petNode, seat, 0.2f).OnComplete([p, timerNode, bar, secs, fullX, fullY] {
+        .Insert(1, DOMove(petNode, seat, 0.2f).OnComplete([p, countdown, bar, secs, fullX, fullY] {
             if (!p) return;
             p->PlayAnimation(0, StaticClass::sleep, true);
             p->CloseEyes(true);
-            if (timerNode) timerNode->SetActive(true);
             DOVirtual::Float(secs, 0, secs + 2, [bar, secs, fullX, fullY](float v) {
                 if (bar && secs > 0) bar->GetNode()->SetLocalScale({fullX * v / secs, fullY, 1});
             }).SetEase(Ease::Linear);
-            DOVirtual::DelayedCall(
-                secs,
-                [timerNode] {
-                    if (timerNode) timerNode->SetActive(false);
-                },
-                false);
+            if (!countdown) return;
+            countdown->GetNode()->SetActive(true);
+            countdown->CountDown(static_cast<int>(secs), [countdown] {
+                if (countdown) countdown->GetNode()->SetActive(false);
+            });
         }))
         .Insert(secs + 2.2f, DOMove(petNode, seat, 0.5f).OnStart([p] {
             if (!p) return;

@@ -4,11 +4,12 @@
 namespace engine {
 class SpriteRenderer;
 }
+class Timer;
 
-// Lets a pet sleep for `second` seconds under a shrinking bar.
+// Lets a pet sleep for `second` seconds under a shrinking bar and a countdown.
 class Seat : public Furniture {
 public:
-    engine::Ref<engine::Node> timer;
+    engine::Ref<Timer> timer;
     engine::Ref<engine::SpriteRenderer> timeBar;
     int second = 10;
     float sizeX = 1, sizeY = 1;

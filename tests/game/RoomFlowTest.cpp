@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Text.h"
 #include "game/home/Furniture.h"
 #include "game/home/GameControl.h"
 #include "game/home/Item.h"
@@ -9,6 +10,7 @@
 #include "game/home/SpeakingBox.h"
 #include "game/home/TouchPoint.h"
 #include "game/home/TrashItem.h"
+#include "game/screens/Timer.h"
 #include "platform/Reachability.h"
 #include "tests/game/RoomSupport.h"
 
@@ -278,10 +280,12 @@ TEST_F(RoomTest, StationsHoldThePetForTheirSequenceThenFreeIt) {
         if (std::string(c.name) == "Seat") {
             auto* seat = static_cast<Seat*>(station);
             RunFor(7);  // 6 s into the 12 s bar, which started at 1 s
-            EXPECT_TRUE(seat->timer->ActiveSelf());
+            EXPECT_TRUE(seat->timer->GetNode()->ActiveSelf());
+            ASSERT_TRUE(seat->timer->countDownText);
+            EXPECT_EQ(seat->timer->countDownText->text, "5") << "10 at 1.2 s, one less each second";
             EXPECT_NEAR(seat->timeBar->GetNode()->LocalScale().x, seat->sizeX * 0.5f, seat->sizeX * 0.03f);
             RunFor(c.seconds - 7 - 0.2f);
-            EXPECT_FALSE(seat->timer->ActiveSelf());
+            EXPECT_FALSE(seat->timer->GetNode()->ActiveSelf());
         } else {
             RunFor(c.seconds - 0.2f);
         }
