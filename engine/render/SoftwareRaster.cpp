@@ -217,7 +217,7 @@ public:
 private:
     Bands() : pid_(getpid()) {
         unsigned n = std::thread::hardware_concurrency();
-        int workers = std::clamp(static_cast<int>(n) - 1, 0, 3);
+        int workers = std::clamp(static_cast<int>(n) - 1, 0, 5);
         for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Loop(); });
     }
     ~Bands() {
