@@ -172,6 +172,18 @@ size_t LastCover(const State& s) {
     return kNone;
 }
 
+// A queued rectangle copy, with its tint and, for opaque art, no blending.
+void DrawCopy(SDL_Renderer* r, const Batch& b) {
+    SDL_SetTextureColorMod(b.texture, b.color.r, b.color.g, b.color.b);
+    SDL_SetTextureAlphaMod(b.texture, b.color.a);
+    if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyEx(r, b.texture, &b.src, &b.dst, 0, nullptr, b.flip);
+    if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
+    // Triangles take their tint from their vertices alone.
+    SDL_SetTextureColorMod(b.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(b.texture, 255);
+}
+
 // Hands the queue to SDL: the pending clear, then the batches in order, skipping what a later opaque
 // copy covers whole (on the software renderer every hidden pixel costs as much as a shown one).
 void Submit() {
@@ -198,43 +210,30 @@ void Submit() {
     };
     for (size_t i = cover == kNone ? 0 : cover; i < s.batches.size(); ++i) {
         const Batch& b = s.batches[i];
-        if (b.copy) {
-            drawDirect();
-            if (b.clip != applied) {
-                SDL_RenderSetClipRect(s.renderer,
-                                      b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr);
-                applied = b.clip;
+        const SDL_Rect* clip = b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr;
+        const Vertex* bv = s.vertices.data() + b.vertexStart;  // copies have no vertices: both stay 0
+        const int* bi = s.indices.data() + b.indexStart;
+        if (!b.copy) {
+            std::span<const Vertex> verts(bv, static_cast<size_t>(b.vertexCount));
+            std::span<const int> idx(bi, static_cast<size_t>(b.indexCount));
+            const SDL_Surface* pixels = direct && b.source ? b.source->Pixels() : nullptr;
+            SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+            if (pixels && SDL_GetTextureBlendMode(b.texture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND &&
+                software_raster::CanDraw(s.surface, pixels, verts, idx)) {
+                s.direct.push_back({pixels, clip, verts, idx});
+                continue;
             }
-            SDL_SetTextureColorMod(b.texture, b.color.r, b.color.g, b.color.b);
-            SDL_SetTextureAlphaMod(b.texture, b.color.a);
-            if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
-            SDL_RenderCopyEx(s.renderer, b.texture, &b.src, &b.dst, 0, nullptr, b.flip);
-            if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
-            // Triangles take their tint from their vertices alone.
-            SDL_SetTextureColorMod(b.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(b.texture, 255);
-            continue;
-        }
-        const Vertex* bv = &s.vertices[static_cast<size_t>(b.vertexStart)];
-        const int* bi = &s.indices[static_cast<size_t>(b.indexStart)];
-        std::span<const Vertex> verts(bv, static_cast<size_t>(b.vertexCount));
-        std::span<const int> idx(bi, static_cast<size_t>(b.indexCount));
-        const SDL_Surface* pixels = direct && b.source ? b.source->Pixels() : nullptr;
-        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        if (pixels && SDL_GetTextureBlendMode(b.texture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND &&
-            software_raster::CanDraw(s.surface, pixels, verts, idx)) {
-            s.direct.push_back(
-                {pixels, b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr, verts, idx});
-            continue;
         }
         drawDirect();
         if (b.clip != applied) {
-            SDL_RenderSetClipRect(s.renderer,
-                                  b.clip >= 0 ? &s.clipRects[static_cast<size_t>(b.clip)] : nullptr);
+            SDL_RenderSetClipRect(s.renderer, clip);
             applied = b.clip;
         }
-        SDL_RenderGeometry(s.renderer, b.texture, reinterpret_cast<const SDL_Vertex*>(bv), b.vertexCount, bi,
-                           b.indexCount);
+        if (b.copy)
+            DrawCopy(s.renderer, b);
+        else
+            SDL_RenderGeometry(s.renderer, b.texture, reinterpret_cast<const SDL_Vertex*>(bv), b.vertexCount,
+                               bi, b.indexCount);
     }
     drawDirect();
     if (applied != -2 && applied != -1) SDL_RenderSetClipRect(s.renderer, nullptr);
@@ -367,6 +366,9 @@ bool Renderer::IsReady() {
 }
 bool Renderer::IsHeadless() {
     return S().headless;
+}
+bool Renderer::IsSoftware() {
+    return S().software;
 }
 SDL_Renderer* Renderer::Handle() {
     return S().renderer;

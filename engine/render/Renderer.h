@@ -67,6 +67,8 @@ public:
     static void Shutdown();
     static bool IsReady();
     static bool IsHeadless();
+    // SDL's own rasteriser (headless, or a window without a GPU): unrotated art goes as rectangle copies.
+    static bool IsSoftware();
     // Pixel size of the screen (the window's drawable area, or the off-screen surface).
     static Vec2 OutputSize();
     static void ResizeHeadless(int width, int height);

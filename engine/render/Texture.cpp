@@ -49,7 +49,8 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, surface);
     int w = surface->w, h = surface->h;
-    bool opaque = t && AllOpaque(surface);
+    // Only the software renderer's copies make use of it; a phone's GPU never pays for the scan.
+    bool opaque = t && Renderer::IsSoftware() && AllOpaque(surface);
     SDL_Surface* pixels = nullptr;
     if (t && Renderer::IsHeadless())
         pixels = converted ? converted : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);

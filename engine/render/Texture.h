@@ -28,7 +28,8 @@ public:
     // The pixels (ARGB8888) of an uploaded picture, kept on headless renderers so frames can be drawn
     // without SDL's per-pixel triangle blitter; null otherwise and once the renderer is gone.
     const SDL_Surface* Pixels() const { return Handle() ? pixels_ : nullptr; }
-    // Every pixel fully covers what is under it: drawn untinted, it may skip blending.
+    // Every pixel fully covers what is under it, so drawn untinted it may skip blending. Only worked out
+    // on the software renderer, which is the one that uses it.
     bool IsOpaque() const { return opaque_; }
 
 private:
