@@ -21,7 +21,6 @@ void BM_LoadNineDataAssets(benchmark::State& state) {
         for (std::string_view name : StaticDataManager::kAssetNames) data->LoadAsset(name);
         benchmark::DoNotOptimize(data->petData.listPet.data());
     }
-    ReportFrameShare(state);
     Engine::Shutdown();
 }
 BENCHMARK(BM_LoadNineDataAssets)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -84,7 +84,6 @@ void BM_ReopenKeptHud(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    ReportFrameShare(state);
 }
 BENCHMARK(BM_ReopenKeptHud)->Unit(benchmark::kMicrosecond);
 
@@ -101,7 +100,6 @@ void BM_HundredFlyingIcons(benchmark::State& state) {
     Engine::Frame(1.f / 60.f);
     for (auto _ : state) Engine::Frame(1.f / 60.f);
     state.counters["flying"] = bar->FlyingCount();
-    ReportFrameShare(state);
 }
 BENCHMARK(BM_HundredFlyingIcons)->Unit(benchmark::kMicrosecond);
 

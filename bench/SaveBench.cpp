@@ -50,7 +50,6 @@ void BM_SetBalance(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    ReportFrameShare(state);
 }
 BENCHMARK(BM_SetBalance)->UseRealTime()->Repetitions(5);
 
@@ -63,7 +62,6 @@ void BM_SetBalanceInAFrame(benchmark::State& state) {
         s.save->NumCoin(++value & 1023);
         Engine::Frame(1.f / 60);
     }
-    ReportFrameShare(state);
 }
 BENCHMARK(BM_SetBalanceInAFrame)->UseRealTime();
 
@@ -75,7 +73,6 @@ void BM_SetBalanceThenFlush(benchmark::State& state) {
         s.save->NumCoin(++value & 1023);
         Prefs::Flush();
     }
-    ReportFrameShare(state);
 }
 BENCHMARK(BM_SetBalanceThenFlush)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -88,7 +85,6 @@ void BM_LoadStore(benchmark::State& state) {
         Prefs::Close();
         benchmark::DoNotOptimize(Prefs::GetInt("flag0"));
     }
-    ReportFrameShare(state);
 }
 BENCHMARK(BM_LoadStore)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
