@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <charconv>
 
+#include "platform/DeviceClock.h"
+
 namespace pawcare {
 namespace {
 
@@ -31,12 +33,16 @@ Paw Care, a pet-care game for young children.
   --state FILE        write a JSON picture of the game to FILE when the run ends
   --screenshot FILE   save the last frame to FILE as PNG (also headless)
   --offline           the device reports no network
+  --clock DATE        the device clock's date at start, "YYYY-MM-DD HH:MM:SS"; headless runs
+                      start at 2026-03-01 09:00:00 unless told, window runs read the real
+                      clock unless told; either way it then moves with the run's time
   --log FILE          also write the debug log to FILE
   --log-level L       lowest level logged: info, warning or error (default info)
   --help              print this text and exit
 
 A headless run with a script ends when the script does, unless --seconds or --frames say
-otherwise; a run that stops before its script has finished exits with 1.
+otherwise; a run that stops before its script has finished exits with 1. SIGINT and SIGTERM
+end any run the normal way (state picture and screenshot written, save flushed).
 )";
 }
 
@@ -88,6 +94,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             value(i, a, o.dataDir);
         } else if (a == "--assets") {
             value(i, a, o.assetsDir);
+        } else if (a == "--clock") {
+            if (value(i, a, v)) {
+                o.clock = platform::DeviceClock::ParseDate(v);
+                if (!o.clock)
+                    r.error = fmt::format("--clock: '{}' is not a date: write \"YYYY-MM-DD HH:MM:SS\"", v);
+            }
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--log-level") {

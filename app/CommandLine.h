@@ -13,12 +13,13 @@ struct Options {
     int64_t frames = -1;
     std::string logFile;
     std::string logLevel = "info";
-    std::string scriptFile;      // --script: an input script to play
-    std::string stateFile;       // --state: the state picture written when the run ends
-    std::string screenshotFile;  // --screenshot: the last frame as PNG
-    std::string dataDir;         // --data-dir: where the save lives
-    std::string assetsDir;       // --assets: where assets are read
-    bool offline = false;        // --offline: the device reports no network
+    std::string scriptFile;       // --script: an input script to play
+    std::string stateFile;        // --state: the state picture written when the run ends
+    std::string screenshotFile;   // --screenshot: the last frame as PNG
+    std::string dataDir;          // --data-dir: where the save lives
+    std::string assetsDir;        // --assets: where assets are read
+    bool offline = false;         // --offline: the device reports no network
+    std::optional<double> clock;  // --clock: the device clock's start (wall-clock seconds)
     bool help = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/storage/Storage.h"
 #include "engine/templates/Templates.h"
+#include "platform/DeviceClock.h"
 #include "platform/Reachability.h"
 
 namespace pawcare {
@@ -65,9 +67,21 @@ int RunGame(const Options& options) {
     if (!options.assetsDir.empty()) Assets::SetRoot(options.assetsDir);
     if (!options.dataDir.empty()) Storage::SetDataFolder(options.dataDir);
     platform::Reachability::SetForcedOffline(options.offline);
+    // Headless runs keep a clock of their own, so a seeded run replays alike on any day.
+    if (options.headless) {
+        platform::DeviceClock::UseFrameTime(
+            options.clock.value_or(*platform::DeviceClock::ParseDate(platform::DeviceClock::kDefaultStart)));
+    } else {
+        platform::DeviceClock::UseRealTime();
+        if (options.clock)
+            platform::DeviceClock::Shift(*options.clock - platform::DeviceClock::WallSeconds());
+    }
     Random::Seed(options.seed ? *options.seed : static_cast<uint64_t>(std::time(nullptr)));
     Templates::InstallSceneSource();
     StatePicture::AddSection("online", [] { return platform::Reachability::IsOnline(); });
+    StatePicture::AddSection("deviceTime", [] { return platform::DeviceClock::DeviceTime(); });
+    StatePicture::AddSection(
+        "monotonicTime", [] { return std::round(platform::DeviceClock::MonotonicSeconds() * 1000) / 1000; });
     if (runner)
         StatePicture::AddSection("script", [&runner] {
             nlohmann::json s = {{"file", runner->GetScript().file}, {"finished", runner->Finished()}};

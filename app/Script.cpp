@@ -84,6 +84,18 @@ bool ParseSeconds(const Token& t, double& out) {
     return !t.quoted && ParseDouble(t.text, out) && out >= 0;
 }
 
+// "A//B" names B somewhere below A: every step needs a name.
+std::string CheckBelowPath(std::string_view path) {
+    for (size_t at = 0;;) {
+        size_t next = path.find("//", at);
+        std::string_view step = path.substr(at, next == std::string_view::npos ? next : next - at);
+        if (step.empty() || step.front() == '/' || step.back() == '/')
+            return fmt::format("'{}': write node:A//B with a name on each side of //", path);
+        if (next == std::string_view::npos) return "";
+        at = next + 2;
+    }
+}
+
 std::string ParseTarget(const Token& t, Target& out) {
     out.text = t.text;
     if (t.text.starts_with("node:")) {
@@ -91,7 +103,7 @@ std::string ParseTarget(const Token& t, Target& out) {
         out.path = t.text.substr(5);
         while (!out.path.empty() && out.path.front() == '/') out.path.erase(0, 1);
         if (out.path.empty()) return "node: needs a node name or path";
-        return "";
+        return CheckBelowPath(out.path);
     }
     size_t comma = t.text.find(',');
     double x = 0, y = 0;
@@ -177,7 +189,7 @@ std::string ParseConditionTokens(std::vector<Token> t, Condition& c) {
         c.name = t[1].text;
         while (!c.name.empty() && c.name.front() == '/') c.name.erase(0, 1);
         if (c.name.empty()) return "node needs a node name or path";
-        return "";
+        return CheckBelowPath(c.name);
     }
     if (w == "log") {
         if (auto e = expect(2, "log \"text\""); !e.empty()) return e;
@@ -328,6 +340,14 @@ ScriptParse ParseScript(std::string_view text, const std::string& file) {
             e = arity(1, 1, "offline on|off");
             if (e.empty() && t[1].text != "on" && t[1].text != "off") e = "write it as: offline on|off";
             c.on = e.empty() && t[1].text == "on";
+        } else if (w == "clock") {
+            c.kind = K::Clock;
+            e = arity(1, 1, "clock +SECONDS|-SECONDS");
+            const std::string& v = e.empty() ? t[1].text : w;
+            if (e.empty() && (t[1].quoted || (v[0] != '+' && v[0] != '-') || v.starts_with("--") ||
+                              !ParseDouble(std::string_view(v).substr(1), c.seconds)))
+                e = fmt::format("'{}' is not a clock change: write +SECONDS or -SECONDS", v);
+            if (e.empty() && v[0] == '-') c.seconds = -c.seconds;
         } else if (w == "pref") {
             c.kind = K::Pref;
             e = arity(2, 2, "pref KEY INTEGER");

@@ -47,13 +47,14 @@ struct Command {
         Offline,
         Pref,
         PrefString,
+        Clock,
         Expect
     };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string source;  // the line as written, without its comment
     std::vector<Target> targets;
-    double seconds = 0;  // wait, drag and move durations; wait-until timeout
+    double seconds = 0;  // wait, drag and move durations; wait-until timeout; clock shift (signed)
     Condition condition;
     std::string key;   // pref keys
     std::string text;  // pref-string value, screenshot file

@@ -13,6 +13,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/DeviceClock.h"
 #include "platform/Reachability.h"
 
 namespace pawcare {
@@ -99,15 +100,31 @@ ConditionResult Compare(const Condition& c) {
 }  // namespace
 
 Node* FindTargetNode(std::string_view path, bool activeOnly) {
-    bool hasSlash = path.find('/') != std::string_view::npos;
+    // "A//B": the first B anywhere below the first A (and so on for "A//B//C").
+    size_t below = path.find("//");
+    std::string_view first = path.substr(0, below);
+    bool hasSlash = first.find('/') != std::string_view::npos;
     auto scan = [&](engine::Scene* s) -> Node* {
         for (auto& r : s->Roots())
-            if (Node* n = Search(r.get(), path, hasSlash, activeOnly)) return n;
+            if (Node* n = Search(r.get(), first, hasSlash, activeOnly)) return n;
         return nullptr;
     };
+    Node* found = nullptr;
     for (engine::Scene* s : engine::SceneManager::LoadedScenes())
-        if (Node* n = scan(s)) return n;
-    return scan(engine::SceneManager::PersistentScene());
+        if ((found = scan(s))) break;
+    if (!found) found = scan(engine::SceneManager::PersistentScene());
+    while (found && below != std::string_view::npos) {
+        size_t next = path.find("//", below + 2);
+        std::string_view step =
+            path.substr(below + 2, next == std::string_view::npos ? next : next - below - 2);
+        bool stepSlash = step.find('/') != std::string_view::npos;
+        Node* inner = nullptr;
+        for (auto& c : found->Children())
+            if ((inner = Search(c.get(), step, stepSlash, activeOnly))) break;
+        found = inner;
+        below = next;
+    }
+    return found;
 }
 
 std::optional<Vec2> ScreenPositionOf(Node* node) {
@@ -205,7 +222,7 @@ void ScriptRunner::RunLeading() {
     using K = Command::Kind;
     while (!Finished()) {
         K k = script_.commands[index_].kind;
-        if (k != K::Pref && k != K::PrefString && k != K::Offline) return;
+        if (k != K::Pref && k != K::PrefString && k != K::Offline && k != K::Clock) return;
         Run(script_.commands[index_]);
         index_++;
     }
@@ -329,6 +346,9 @@ bool ScriptRunner::Run(const Command& c) {
             return true;
         case K::PrefString:
             engine::Prefs::SetString(c.key, c.text);
+            return true;
+        case K::Clock:
+            platform::DeviceClock::Shift(c.seconds);
             return true;
     }
     return true;

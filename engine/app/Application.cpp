@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+
+#include <csignal>
 #include <map>
 
 #include "engine/assets/Assets.h"
@@ -115,6 +118,31 @@ void PumpEvents() {
         }
     }
 }
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+// SIGINT and SIGTERM end the run through the normal quit path (last screenshot, state, save), for as
+// long as the loop runs. The handler is one-shot: a second signal while the run winds down stops the
+// process at once.
+struct StopSignals {
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+    }
+    ~StopSignals() {
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+    }
+};
+
 }  // namespace
 
 int Application::Run(const AppConfig& config, const std::function<void()>& start,
@@ -126,6 +154,8 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
     a.exitCode = 0;
     a.running = true;
 
+    StopSignals stopSignals;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     Uint32 flags = SDL_INIT_TIMER | SDL_INIT_EVENTS;
     if (!a.headless) flags |= SDL_INIT_VIDEO;
     if (SDL_Init(flags) != 0) {
@@ -172,6 +202,10 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
     Uint64 last = SDL_GetPerformanceCounter();
     int64_t frames = 0;
     while (a.running) {
+        if (g_stopSignal) {
+            Log::Info("Stopping: {} received", g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
+            break;
+        }
         if (config.frames >= 0 && frames >= config.frames) break;
         if (config.seconds >= 0 && Time::unscaledTime >= config.seconds - 1e-6) break;
         Input::BeginFrame();

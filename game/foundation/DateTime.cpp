@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 #include <charconv>
-#include <ctime>
+#include <cmath>
+
+#include "platform/DeviceClock.h"
 
 namespace {
 
@@ -81,12 +83,9 @@ std::optional<DateTime> DateTime::Parse(std::string_view s) {
 }
 
 DateTime DateTime::Now() {
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                     local.tm_sec)
-        .value_or(DateTime{});
+    // The device clock counts local civil seconds from 1970; 719162 days lie between year 1 and then.
+    auto seconds = static_cast<int64_t>(std::floor(platform::DeviceClock::WallSeconds() + 1e-3));
+    return FromTicks((719162LL * 86400 + seconds) * kTicksPerSecond);
 }
 
 int DateTime::Year() const {

@@ -20,7 +20,7 @@ public:
     static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0,
                                              int second = 0);
     static std::optional<DateTime> Parse(std::string_view text);
-    // The device's local wall clock, to the second.
+    // The device's local wall clock (platform::DeviceClock), to the second.
     static DateTime Now();
     static constexpr DateTime MinValue() { return {}; }
 

@@ -46,11 +46,18 @@ background
 foreground
 expect not log "Oops # not a comment"
 expect pets[0].state == "Free"
+clock +3600
+clock -90.5
+tap node:SCREEN//Footer//CloseBtn
 )",
                                 "s.txt");
     ASSERT_EQ(p.error, "");
     const auto& c = p.script.commands;
-    ASSERT_EQ(c.size(), 17u);
+    ASSERT_EQ(c.size(), 20u);
+    EXPECT_EQ(c[17].kind, K::Clock);
+    EXPECT_DOUBLE_EQ(c[17].seconds, 3600);
+    EXPECT_DOUBLE_EQ(c[18].seconds, -90.5);
+    EXPECT_EQ(c[19].targets[0].path, "SCREEN//Footer//CloseBtn");
     EXPECT_EQ(c[0].kind, K::Pref);
     EXPECT_EQ(c[0].key, "numCoin");
     EXPECT_EQ(c[0].number, 5);
@@ -111,6 +118,12 @@ TEST(ScriptParse, MalformedLinesAreNamedWithFileAndLine) {
         {"expect hello", 1, "'hello' is not a condition"},
         {"wait-until coins > 1 timeout never", 1, "'never' is not a number"},
         {"screenshot", 1, "screenshot FILE"},
+        {"clock 3600", 1, "'3600' is not a clock change"},
+        {"clock +soon", 1, "'+soon' is not a clock change"},
+        {"clock --5", 1, "not a clock change"},
+        {"clock", 1, "clock +SECONDS|-SECONDS"},
+        {"tap node:SCREEN//", 1, "a name on each side of //"},
+        {"expect node A///B active", 1, "a name on each side of //"},
     };
     for (auto& c : cases) {
         ScriptParse p = ParseScript(c.script, "bad.txt");
@@ -233,6 +246,55 @@ TEST_F(HarnessTest, TapsAndDragsReachTheUiAsFingers) {
     int frames = Play(d);
     EXPECT_EQ(clicks, 2);
     EXPECT_GE(frames, 18) << "a drag moves over its duration, frame by frame";
+}
+
+TEST_F(HarnessTest, TargetsBelowANodeSkipTheContainersBetween) {
+    // A close button three containers down a screen, with other close buttons about: one on another
+    // screen before it, one hidden inside the same screen, and a screen of the same name switched off.
+    engine::Templates::Preload("UI/Screens", R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+        "children": [
+        {"name": "SCREEN", "active": false, "children": [{"name": "CloseBtn"}]},
+        {"name": "OTHER", "children": [{"name": "CloseBtn", "components": [
+            {"type": "RectTransform", "anchoredPosition": [-600, 300], "sizeDelta": [100, 100]},
+            {"type": "Image"}, {"type": "Button"}]}]},
+        {"name": "SCREEN", "components": [{"type": "RectTransform", "sizeDelta": [1000, 800]}], "children": [
+            {"name": "Hidden", "active": false, "children": [{"name": "CloseBtn"}]},
+            {"name": "Frame", "components": [{"type": "RectTransform", "sizeDelta": [900, 700]}], "children": [
+                {"name": "Body", "components": [{"type": "RectTransform", "sizeDelta": [800, 600]}], "children": [
+                    {"name": "Footer", "components": [
+                        {"type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [600, 150]}],
+                     "children": [{"name": "CloseBtn", "components": [
+                        {"type": "RectTransform", "anchoredPosition": [200, 0], "sizeDelta": [120, 120]},
+                        {"type": "Image"}, {"type": "Button"}]}]}]}]}]}]})");
+    engine::Node* canvas = engine::Templates::Instantiate("UI/Screens");
+    ASSERT_NE(canvas, nullptr);
+    engine::Node* inner = FindTargetNode("SCREEN/Frame/Body/Footer/CloseBtn");
+    engine::Node* other = FindTargetNode("OTHER/CloseBtn");
+    ASSERT_TRUE(inner && other);
+    EXPECT_EQ(FindTargetNode("SCREEN//CloseBtn"), inner);
+    EXPECT_EQ(FindTargetNode("SCREEN//Body//CloseBtn"), inner);
+    EXPECT_EQ(FindTargetNode("SCREEN//Footer/CloseBtn"), inner);
+    EXPECT_EQ(FindTargetNode("CloseBtn"), other);
+    EXPECT_EQ(FindTargetNode("SCREEN//Hidden//CloseBtn"), nullptr);
+    // Counting inactive nodes too, the first SCREEN is the switched-off one.
+    engine::Node* off = FindTargetNode("SCREEN//CloseBtn", false);
+    ASSERT_NE(off, nullptr);
+    EXPECT_FALSE(off->Parent()->ActiveSelf());
+    EXPECT_EQ(FindTargetNode("SCREEN//SCREEN"), nullptr) << "below A, never A itself";
+    EXPECT_EQ(FindTargetNode("Nobody//CloseBtn"), nullptr);
+
+    int innerClicks = 0, otherClicks = 0;
+    inner->GetComponent<engine::Button>()->onClick.Add([&] { innerClicks++; });
+    other->GetComponent<engine::Button>()->onClick.Add([&] { otherClicks++; });
+    ScriptRunner r = Runner("tap node:SCREEN//CloseBtn\nexpect node SCREEN//Footer//CloseBtn active\n");
+    Play(r);
+    EXPECT_FALSE(r.Failed()) << r.Failure();
+    EXPECT_EQ(innerClicks, 1);
+    EXPECT_EQ(otherClicks, 0);
+
+    ScriptRunner missing = Runner("tap node:OTHER//Footer\n");
+    Play(missing);
+    EXPECT_EQ(missing.Failure(), "t.txt:1: 'tap node:OTHER//Footer': there is no active node OTHER//Footer");
 }
 
 TEST_F(HarnessTest, FailuresNameTheLine) {

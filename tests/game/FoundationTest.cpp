@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "game/foundation/Singleton.h"
 #include "game/foundation/StaticClass.h"
+#include "platform/DeviceClock.h"
 
 using namespace engine;
 
@@ -130,6 +131,17 @@ TEST(DateTimeTest, ParsesAndWritesTheInvariantGeneralForm) {
     auto a = DateTime::FromParts(2026, 12, 22, 20, 30, 15).value();
     EXPECT_EQ(DateTime::Parse(a.ToString()).value(), a);
     EXPECT_DOUBLE_EQ(a.AddSeconds(90).SecondsSince(a), 90);
+}
+
+TEST(DateTimeTest, NowIsTheDeviceClock) {
+    Engine::Shutdown();
+    platform::DeviceClock::UseFrameTime(*platform::DeviceClock::ParseDate("2026-03-01 09:00:00"));
+    EXPECT_EQ(DateTime::Now().ToString(), "3/1/2026 9:00:00 AM");
+    for (int i = 0; i < 90; ++i) Engine::Frame(1.f / 60.f);
+    platform::DeviceClock::Shift(-86400);
+    EXPECT_EQ(DateTime::Now().ToString(), "2/28/2026 9:00:01 AM");
+    platform::DeviceClock::UseRealTime();
+    Engine::Shutdown();
 }
 
 }  // namespace
