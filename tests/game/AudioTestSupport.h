@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -27,10 +29,8 @@ protected:
         engine::Log::ResetCounts();
         engine::Log::SetConsole(false);
         static int run = 0;
-        dataDir_ =
-            std::filesystem::temp_directory_path() /
-            ("pawcare_audio_game_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             std::to_string(run++));
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("pawcare_audio_game_" + std::to_string(::getpid()) + "_" + std::to_string(run++));
         std::filesystem::remove_all(dataDir_);
         engine::Storage::SetDataFolder(dataDir_.string());
         engine::Assets::SetRoot(PAWCARE_ASSETS_DIR);
