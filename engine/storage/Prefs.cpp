@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -26,8 +27,12 @@ namespace {
 //   i <key length> <key> <integer> <crc>\n
 //   s <key length> <key> <value length> <value> <crc>\n
 //   d <key length> <key> <crc>\n
-// Lengths make any byte legal in keys and values; later records win.
-constexpr std::string_view kHeader = "PREFS 1\n";
+// Lengths make any byte legal in keys and values; later records win. A compaction writes one record per
+// key and then the mark "n <records> <generation> <crc>": a copy cut short at a record boundary lacks it,
+// so it is never mistaken for a whole store, and the generation tells which of two whole copies is newer.
+// Files of the first version have no mark; they count as whole when every record reads.
+constexpr std::string_view kHeader = "PREFS 2\n";
+constexpr std::string_view kHeaderV1 = "PREFS 1\n";
 
 constexpr std::array<uint32_t, 256> MakeCrcTable() {
     std::array<uint32_t, 256> t{};
@@ -100,11 +105,22 @@ void AppendDeleteRecord(std::string& b, std::string_view key) {
     AppendChecksum(b, start);
 }
 
+void AppendCompactionMark(std::string& b, size_t records, uint64_t generation) {
+    size_t start = b.size();
+    b.append("n ");
+    AppendNumber(b, records);
+    b.push_back(' ');
+    AppendNumber(b, generation);
+    AppendChecksum(b, start);
+}
+
 struct Record {
     char op = 0;
     std::string_view key;
     int i = 0;
     std::string_view s;
+    size_t count = 0;         // for the compaction mark
+    uint64_t generation = 0;  // for the compaction mark
 };
 
 template <typename N>
@@ -133,11 +149,16 @@ size_t ParseRecord(std::string_view t, size_t pos, Record& r) {
     const size_t start = pos;
     if (pos + 2 > t.size()) return 0;
     r.op = t[pos];
-    if ((r.op != 'i' && r.op != 's' && r.op != 'd') || t[pos + 1] != ' ') return 0;
+    if ((r.op != 'i' && r.op != 's' && r.op != 'd' && r.op != 'n') || t[pos + 1] != ' ') return 0;
     pos += 2;
     size_t keyLength = 0;
-    if (!ReadNumber(t, pos, keyLength) || !Expect(t, pos, ' ') || !ReadBytes(t, pos, keyLength, r.key))
+    if (r.op == 'n') {
+        if (!ReadNumber(t, pos, r.count) || !Expect(t, pos, ' ') || !ReadNumber(t, pos, r.generation))
+            return 0;
+    } else if (!ReadNumber(t, pos, keyLength) || !Expect(t, pos, ' ') ||
+               !ReadBytes(t, pos, keyLength, r.key)) {
         return 0;
+    }
     if (r.op == 'i') {
         if (!Expect(t, pos, ' ') || !ReadNumber(t, pos, r.i)) return 0;
     } else if (r.op == 's') {
@@ -167,16 +188,23 @@ void Apply(ValueMap& values, const Record& r) {
     it->second.s.assign(r.op == 's' ? r.s : std::string_view{});
 }
 
+// One copy of the store as read: the records before any damage, and whether they make a whole store.
 struct Parsed {
+    bool exists = false;
     ValueMap values;
     int records = 0;
-    bool tornTail = false;  // the last record was cut short: the usual mark of a power cut mid-write
-    std::string problem;    // why the file is unreadable; empty when it is fine
+    bool whole = false;       // holds a finished compaction (or is an intact file of the first version)
+    uint64_t generation = 0;  // of its compaction; 0 for the first version
+    bool tornTail = false;    // the last record was cut short: the usual mark of a power cut mid-write
+    size_t damageAt = std::string_view::npos;  // a bad record followed by more lines
+    std::string problem;                       // why the copy is not whole; empty when it is
 };
 
 Parsed ParseStore(std::string_view t) {
     Parsed out;
-    if (t.substr(0, kHeader.size()) != kHeader) {
+    out.exists = true;
+    const bool v1 = t.substr(0, kHeaderV1.size()) == kHeaderV1;
+    if (!v1 && t.substr(0, kHeader.size()) != kHeader) {
         out.problem = t.empty() ? "the file is empty" : "the header is missing";
         return out;
     }
@@ -186,18 +214,32 @@ Parsed ParseStore(std::string_view t) {
         size_t next = ParseRecord(t, pos, r);
         if (next == 0) {
             // A write cut off by a crash leaves part of one record and no line end after it; bad bytes
-            // followed by more lines mean the file itself was damaged.
-            if (t.find('\n', pos) != std::string_view::npos) {
-                out.problem = "a damaged record at byte " + std::to_string(pos);
-                return out;
-            }
-            out.tornTail = true;
+            // followed by more lines mean the file itself was damaged. Either way the records before
+            // them stand.
+            if (t.find('\n', pos) != std::string_view::npos)
+                out.damageAt = pos;
+            else
+                out.tornTail = true;
             break;
         }
-        Apply(out.values, r);
-        out.records++;
+        if (r.op == 'n') {
+            if (r.count != static_cast<size_t>(out.records) || out.whole) {
+                out.damageAt = pos;
+                break;
+            }
+            out.whole = true;
+            out.generation = r.generation;
+        } else {
+            Apply(out.values, r);
+            out.records++;
+        }
         pos = next;
     }
+    if (v1) out.whole = out.damageAt == std::string_view::npos;
+    if (out.damageAt != std::string_view::npos)
+        out.problem = "a damaged record at byte " + std::to_string(out.damageAt);
+    else if (!out.whole)
+        out.problem = "cut short before its end";
     return out;
 }
 
@@ -207,10 +249,16 @@ struct State {
     ValueMap values;
     std::string path;
     int fd = -1;
-    int records = 0;  // records in the current file
+    off_t fileSize = 0;  // the end of the last record that landed whole
+    int records = 0;     // records in the current file
     int slack = 4096;
+    uint64_t generation = 0;
     bool unsynced = false;
-    bool needsCompaction = false;
+    // The file on disk lacks changes that memory holds (a write that did not land, or a store recovered
+    // from another copy): nothing more is appended to it until a compaction has written memory out whole.
+    bool diverged = false;
+    bool reportedFailure = false;
+    int framesToRetry = 0;
     int compactionFailures = 0;
     std::string buffer;
 };
@@ -225,10 +273,29 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Frames between two attempts to write a store that could not be written (a full disk).
+constexpr int kRetryFrames = 30;
+
 void OpenForAppend(State& s) {
     if (s.fd >= 0) ::close(s.fd);
     s.fd = ::open(s.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (s.fd < 0) Log::Error("Preferences store '{}' cannot be opened: {}", s.path, std::strerror(errno));
+    if (s.fd < 0) {
+        Log::Error("Preferences store '{}' cannot be opened: {}", s.path, std::strerror(errno));
+        s.diverged = true;
+        return;
+    }
+    s.fileSize = ::lseek(s.fd, 0, SEEK_END);
+}
+
+void ReportWriteFailure(State& s, int err) {
+    s.diverged = true;
+    s.framesToRetry = kRetryFrames;
+    if (s.reportedFailure) return;
+    s.reportedFailure = true;
+    Log::Error(
+        "Preferences store '{}' cannot be written ({}); changes are kept and written again when there "
+        "is room",
+        s.path, std::strerror(err));
 }
 
 void Compact(State& s) {
@@ -239,30 +306,38 @@ void Compact(State& s) {
         else
             AppendIntRecord(text, key, v.i);
     }
+    AppendCompactionMark(text, s.values.size(), s.generation + 1);
     if (!Storage::ReplaceFile(s.path, text, true)) {
-        // Keep appending to the file we have; try again after more changes.
         s.compactionFailures++;
-        s.needsCompaction = false;
+        if (s.diverged) {
+            // The file on disk is behind memory: try again shortly rather than build on it.
+            ReportWriteFailure(s, errno);
+            return;
+        }
+        // Keep appending to the file we have; try again after more changes.
         if (s.fd < 0 && FileExists(s.path)) OpenForAppend(s);
         return;
     }
+    s.generation++;
     s.records = static_cast<int>(s.values.size());
-    s.needsCompaction = false;
     s.unsynced = false;
     s.compactionFailures = 0;
+    s.diverged = false;
+    if (s.reportedFailure) Log::Info("Preferences store '{}' is written again", s.path);
+    s.reportedFailure = false;
     OpenForAppend(s);
 }
 
-// Reads one copy; false when it is missing or unreadable (the reason in `problem`).
-bool ReadCopy(const std::string& path, Parsed& out) {
+// Reads one copy that exists; what it holds and why it is not whole are in `out`.
+void ReadCopy(const std::string& path, Parsed& out) {
     std::string text;
     if (!Storage::ReadWholeFile(path, text)) {
         out = Parsed{};
+        out.exists = true;
         out.problem = std::strerror(errno);
-        return false;
+        return;
     }
     out = ParseStore(text);
-    return out.problem.empty();
 }
 
 void EndOfFrame();
@@ -282,33 +357,50 @@ void Load(State& s) {
     s.path = Storage::PathOf(Prefs::kFileName);
     const std::string bak = s.path + ".bak";
     const std::string tmp = s.path + ".tmp";
-    const bool hasCurrent = FileExists(s.path);
-    const bool hasBackup = FileExists(bak);
-    Parsed current, other;
-    if (hasCurrent && ReadCopy(s.path, current)) {
-        if (current.tornTail)
+    Parsed current, finished, backup;
+    if (FileExists(s.path)) ReadCopy(s.path, current);
+    // A compaction stopped between its two renames leaves no current file and its new file beside it.
+    if (!current.exists && FileExists(tmp)) ReadCopy(tmp, finished);
+    if (FileExists(bak)) ReadCopy(bak, backup);
+    s.generation = std::max({current.generation, finished.generation, backup.generation});
+    s.diverged = true;
+    const std::string problem = current.exists ? current.problem : std::string("missing");
+
+    Parsed* chosen = nullptr;
+    if (current.whole) {
+        // Damage or a cut-off change costs only itself and what follows it.
+        chosen = &current;
+        if (current.damageAt != std::string_view::npos) {
+            Log::Warning("Preferences store '{}' has {}; the {} changes before it are kept", s.path,
+                         current.problem, current.records);
+            Storage::SetAside(s.path);  // the previous copy stays as it was
+        } else if (current.tornTail) {
             Log::Warning("Preferences store '{}' ends in a cut-off change; it was dropped", s.path);
-        s.values = std::move(current.values);
-        s.records = current.records;
-    } else if (!hasCurrent && FileExists(tmp) && ReadCopy(tmp, other) && !other.tornTail) {
-        // A compaction stopped between its two renames; its finished file is complete.
-        s.values = std::move(other.values);
-    } else if (hasBackup && ReadCopy(bak, other)) {
-        Log::Warning("Preferences store '{}' is {}; using its previous copy", s.path,
-                     hasCurrent ? current.problem : std::string("missing"));
-        if (hasCurrent) Storage::SetAside(s.path);
-        s.values = std::move(other.values);
-    } else if (hasCurrent || hasBackup) {
-        std::string asideCurrent = hasCurrent ? Storage::SetAside(s.path) : std::string();
-        std::string asideBackup = hasBackup ? Storage::SetAside(bak) : std::string();
+        } else {
+            s.diverged = false;
+        }
+    } else if (finished.whole && !finished.tornTail &&
+               (!backup.whole || finished.generation >= backup.generation)) {
+        chosen = &finished;
+    } else if (backup.whole) {
+        chosen = &backup;
+        Log::Warning("Preferences store '{}' is {}; using its previous copy", s.path, problem);
+        if (current.exists) Storage::SetAside(s.path);
+    } else if (current.exists || backup.exists) {
+        // Neither copy is whole: keep what the better one holds before its damage.
+        chosen = current.records >= backup.records ? &current : &backup;
+        std::string asideCurrent = current.exists ? Storage::SetAside(s.path) : std::string();
+        std::string asideBackup = backup.exists ? Storage::SetAside(bak) : std::string();
         Log::Error(
-            "Preferences store '{}' and its previous copy are unreadable ({}); starting from defaults; "
-            "set aside as '{}' and '{}'",
-            s.path, hasCurrent ? current.problem : other.problem, asideCurrent, asideBackup);
-        s.values.clear();
-    } else {
-        s.values.clear();  // a fresh install
+            "Preferences store '{}' and its previous copy are unreadable ({}); {} changes read before the "
+            "damage are kept, the rest starts from defaults; set aside as '{}' and '{}'",
+            s.path, current.exists ? current.problem : backup.problem, chosen->records, asideCurrent,
+            asideBackup);
     }
+    if (chosen)
+        s.values = std::move(chosen->values);
+    else
+        s.values.clear();  // a fresh install
     // Every launch starts from a compacted file, and the store as the last launch left it becomes the
     // previous copy.
     Compact(s);
@@ -324,21 +416,24 @@ State& Loaded() {
 void Append(State& s) {
     s.records++;
     s.unsynced = true;
-    if (s.fd < 0) return;  // the store could not be opened; changes live in memory only
+    if (s.diverged || s.fd < 0) return;  // held in memory until the file is written whole again
     const char* p = s.buffer.data();
     size_t left = s.buffer.size();
     while (left > 0) {
         ssize_t n = ::write(s.fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            Log::Error("Preferences store '{}' cannot be written: {}", s.path, std::strerror(errno));
-            // A half-written record would make the rest of the file unreadable: rewrite it whole.
-            s.needsCompaction = true;
+            const int err = n < 0 ? errno : ENOSPC;
+            // Cut the part that landed, so the file ends at its last whole record; later changes are
+            // not appended after a change that is missing.
+            if (::ftruncate(s.fd, s.fileSize) != 0) ::close(std::exchange(s.fd, -1));
+            ReportWriteFailure(s, err);
             return;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
+    s.fileSize += static_cast<off_t>(s.buffer.size());
 }
 
 // Syncs the store file off the main thread: a sync can take milliseconds on a phone's flash, more than
@@ -398,14 +493,18 @@ BackgroundSync& Syncer() {
 
 void CompactIfLong(State& s) {
     const int limit = static_cast<int>(s.values.size()) + s.slack * (1 + s.compactionFailures);
-    if (s.needsCompaction || s.records > limit) Compact(s);
+    if (s.records > limit) Compact(s);
 }
 
 void EndOfFrame() {
     State& s = S();
     if (!s.loaded) return;
-    CompactIfLong(s);
-    if (s.unsynced && s.fd >= 0) Syncer().Request(s.fd);
+    if (s.diverged) {
+        if (--s.framesToRetry <= 0) Compact(s);
+    } else {
+        CompactIfLong(s);
+    }
+    if (s.unsynced && s.fd >= 0 && !s.diverged) Syncer().Request(s.fd);
     s.unsynced = false;
 }
 
@@ -465,14 +564,18 @@ void Prefs::DeleteKey(std::string_view key) {
 void Prefs::DeleteAll() {
     State& s = Loaded();
     s.values.clear();
+    s.diverged = true;  // until the empty store is on disk
     Compact(s);
 }
 
 void Prefs::Flush() {
     State& s = S();
     if (!s.loaded) return;
-    CompactIfLong(s);
-    if (s.unsynced && s.fd >= 0) ::fdatasync(s.fd);
+    if (s.diverged)
+        Compact(s);
+    else
+        CompactIfLong(s);
+    if (s.unsynced && s.fd >= 0 && !s.diverged && ::fdatasync(s.fd) != 0) ReportWriteFailure(s, errno);
     s.unsynced = false;
 }
 
@@ -484,6 +587,8 @@ void Prefs::Close() {
     s.fd = -1;
     s.values.clear();
     s.records = 0;
+    s.diverged = false;
+    s.reportedFailure = false;
     s.loaded = false;
 }
 

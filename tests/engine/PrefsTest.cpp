@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -107,9 +110,9 @@ TEST_F(PrefsTest, DamagedStoreFallsBackToItsPreviousCopy) {
     const Damage cases[] = {
         {"emptied", [](std::string) { return std::string(); }},
         {"header lost", [](std::string s) { return "XX" + s.substr(2); }},
-        {"byte flipped mid-file",
+        {"byte flipped in the compacted records",
          [](std::string s) {
-             s[s.size() / 2] ^= 0x20;
+             s[12] ^= 0x20;
              return s;
          }},
     };
@@ -190,6 +193,102 @@ TEST_F(PrefsTest, AnInterruptedCompactionLoadsTheFinishedFile) {
     EXPECT_EQ(Prefs::GetInt("coins"), 2);
     EXPECT_EQ(Log::Count(LogLevel::Warning) + Log::Count(LogLevel::Error), 0);
     EXPECT_TRUE(fs::exists(Store()));
+}
+
+// A fresh install has no previous copy to fall back to: damage must cost only itself and what follows.
+TEST_F(PrefsTest, ADamagedRecordCostsOnlyItselfAndWhatFollowsIt) {
+    for (int i = 0; i < 40; ++i) Prefs::SetInt("key" + std::to_string(i), i);
+    Prefs::SetInt("coins", 40);
+    Prefs::SetInt("late", 1);
+    Prefs::SetInt("later", 2);
+    Prefs::Flush();
+    ASSERT_FALSE(fs::exists(Backup()));
+    std::string text = ReadFile(Store());
+    size_t late = text.find("i 4 late");
+    ASSERT_NE(late, std::string::npos);
+    text[late + 2] = 'x';
+    Relaunch();
+    WriteFile(Store(), text);
+
+    EXPECT_EQ(Prefs::GetInt("coins"), 40);
+    EXPECT_EQ(Prefs::GetInt("key39"), 39);
+    EXPECT_FALSE(Prefs::HasKey("late"));
+    EXPECT_FALSE(Prefs::HasKey("later"));
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 1);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0);
+    EXPECT_EQ(CountFiles(dir, ".damaged-"), 1);
+    Relaunch();
+    EXPECT_EQ(Prefs::GetInt("coins"), 40);
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 1);
+}
+
+// A full disk cuts a record part-way. Limiting the file size fails writes the same way.
+TEST_F(PrefsTest, AWriteThatDidNotLandIsWrittenAgainAndNeverBuiltUpon) {
+    for (int i = 0; i < 40; ++i) Prefs::SetInt("key" + std::to_string(i), i);
+    const auto before = fs::file_size(Store());
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit full = old;
+    full.rlim_cur = before + 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    Prefs::SetInt("coins", 40);  // lands part-way
+    Prefs::SetInt("hearts", 7);  // would follow the broken record
+    Engine::Frame(1.f / 60);
+    EXPECT_EQ(fs::file_size(Store()), before);  // the part that landed is cut off again
+    EXPECT_EQ(Log::Count(LogLevel::Error), 1);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    Prefs::SetInt("hearts", 8);
+    for (int f = 0; f < 40; ++f) Engine::Frame(1.f / 60);  // room again: the next attempt writes it all
+    EXPECT_EQ(Log::Count(LogLevel::Error), 1);
+    EXPECT_TRUE(Log::Contains("written again"));
+
+    // What a kill would leave on disk now, loaded in another folder.
+    fs::path copy = dir / "copy";
+    fs::create_directories(copy);
+    fs::copy_file(Store(), copy / Store().filename());
+    Storage::SetDataFolder(copy.string());
+    Log::ResetCounts();
+    EXPECT_EQ(Prefs::GetInt("coins"), 40);
+    EXPECT_EQ(Prefs::GetInt("hearts"), 8);
+    EXPECT_EQ(Prefs::GetInt("key39"), 39);
+    EXPECT_EQ(Log::Count(LogLevel::Warning) + Log::Count(LogLevel::Error), 0);
+}
+
+// A damaged current file set aside, then a power cut while the recovered store was being compacted: the
+// compaction's file cut at a record boundary looks whole record by record, but the previous copy is.
+TEST_F(PrefsTest, ACompactionCutAtARecordBoundaryLosesToAWholePreviousCopy) {
+    Prefs::SetInt("a", 1);
+    Prefs::SetInt("coins", 40);
+    Prefs::SetInt("z", 2);
+    Relaunch();
+    Prefs::GetInt("a");
+    Relaunch();
+    std::string whole = ReadFile(Store());
+    size_t firstRecordEnd = whole.find('\n', whole.find('\n') + 1);
+    fs::remove(Store());
+    WriteFile(dir / (std::string(Prefs::kFileName) + ".tmp"), whole.substr(0, firstRecordEnd + 1));
+    WriteFile(Backup(), whole);
+
+    EXPECT_EQ(Prefs::GetInt("coins"), 40);
+    EXPECT_EQ(Prefs::GetInt("z"), 2);
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 1);
+}
+
+// Stores written before the compaction mark existed have no mark and still load.
+TEST_F(PrefsTest, AStoreWithoutCompactionMarksStillLoads) {
+    Prefs::SetInt("coins", 12);
+    Prefs::SetString("name", "Mirin");
+    Relaunch();
+    std::string text = ReadFile(Store());
+    text.replace(0, 8, "PREFS 1\n");
+    size_t mark = text.find("\nn ");
+    ASSERT_NE(mark, std::string::npos);
+    text.erase(mark + 1, text.find('\n', mark + 1) - mark);
+    WriteFile(Store(), text);
+    EXPECT_EQ(Prefs::GetInt("coins"), 12);
+    EXPECT_EQ(Prefs::GetString("name"), "Mirin");
+    EXPECT_EQ(Log::Count(LogLevel::Warning) + Log::Count(LogLevel::Error), 0);
 }
 
 TEST_F(PrefsTest, MovingTheDataFolderReloadsFromTheNewOne) {
