@@ -23,6 +23,22 @@ struct ComponentEntry {
     std::vector<FieldEntry> fields;
 };
 
+// "Image" or "Image[1]": the first or the second component of exactly that type on a node.
+struct ComponentKey {
+    std::string type;
+    size_t index = 0;
+    std::string Label() const { return index ? fmt::format("{}[{}]", type, index) : type; }
+};
+
+// Field overrides for one component of a base's node.
+struct ComponentSet {
+    ComponentKey key;
+    std::optional<bool> enabled;
+    std::vector<FieldEntry> fields;
+};
+
+struct NodeEdit;
+
 struct NodeEntry {
     std::string name;
     bool hasName = false;
@@ -33,6 +49,23 @@ struct NodeEntry {
     std::string prefab;
     std::vector<ComponentEntry> components;
     std::vector<NodeEntry> children;
+    // For a prefab node: edits to the prefab's own tree, written in the outer template, and the prefab
+    // with those edits applied once it is resolved.
+    std::vector<NodeEdit> prefabEdits;
+    std::shared_ptr<const struct TemplateData> nested;
+};
+
+// One entry of a derived template (or of a prefab node's "nodes"): what to change on the node at
+// `segments` below the root it is applied to.
+struct NodeEdit {
+    std::string file;  // the template that wrote it, and the path as written, for messages
+    std::string path;
+    std::vector<std::string> segments;
+    NodeEntry props;  // name, active, layer and transform parts to replace; components, children to add
+    std::vector<ComponentSet> sets;
+    std::vector<ComponentKey> removeComponents;
+    std::vector<std::string> order;
+    bool remove = false;
 };
 
 struct TemplateData {
@@ -40,13 +73,24 @@ struct TemplateData {
     bool ok = false;  // false when the file is missing or not a template at all
     bool isScene = false;
     std::vector<NodeEntry> roots;
+    // A derived template, as read: its base and its edits (the root's own first). Resolving copies the
+    // base's tree into `roots` and applies them.
+    std::string base;
+    std::vector<NodeEdit> edits;
+    bool needsResolve = false;  // a base, or prefab nodes with edits
 };
 
 using TemplatePtr = std::shared_ptr<const TemplateData>;
 
+struct CacheEntry {
+    std::shared_ptr<const TemplateData> parsed;
+    TemplatePtr resolved;  // with bases and prefab edits applied; empty until first asked for
+};
+
 struct TemplatesState {
-    std::unordered_map<std::string, TemplatePtr> cache;
-    std::vector<std::string> building;  // templates being instantiated, innermost last
+    std::unordered_map<std::string, CacheEntry> cache;
+    std::vector<std::string> building;   // templates being instantiated, innermost last
+    std::vector<std::string> resolving;  // templates whose bases are being applied, innermost last
 };
 
 TemplatesState& S() {
@@ -61,6 +105,25 @@ std::string Normalize(std::string_view path) {
     return std::string(path);
 }
 
+std::vector<std::string> SplitPath(std::string_view path) {
+    std::vector<std::string> out;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view seg = path.substr(0, slash);
+        if (!seg.empty() && seg != ".") out.emplace_back(seg);
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return out;
+}
+
+bool HasChanges(const NodeEdit& e) {
+    const NodeEntry& p = e.props;
+    return p.hasName || p.hasActive || p.layer || p.position || p.rotation || p.scale ||
+           !p.components.empty() || !p.children.empty() || !e.sets.empty() || !e.removeComponents.empty() ||
+           !e.order.empty() || e.remove;
+}
+
 // Parsing ----------------------------------------------------------------------------------------
 
 class Parser {
@@ -68,10 +131,11 @@ public:
     explicit Parser(std::string file) : file_(std::move(file)) {}
 
     void Error(std::string_view nodePath, std::string_view what) const {
-        Log::Error("Template \"{}\": node \"{}\": {}", file_, nodePath, what);
+        Log::Error("Template \"{}\": node \"{}\": {}", file_, nodePath.empty() ? "." : nodePath, what);
     }
     void Error(std::string_view nodePath, std::string_view component, std::string_view what) const {
-        Log::Error("Template \"{}\": node \"{}\", component {}: {}", file_, nodePath, component, what);
+        Log::Error("Template \"{}\": node \"{}\", component {}: {}", file_, nodePath.empty() ? "." : nodePath,
+                   component, what);
     }
 
     bool ParseNode(const Json& j, const std::string& parentPath, size_t index, NodeEntry& out) {
@@ -102,50 +166,212 @@ public:
         std::string path = parentPath.empty() ? (out.hasName ? out.name : out.prefab)
                                               : parentPath + "/" + (out.hasName ? out.name : out.prefab);
 
+        // A prefab node may change the prefab's own tree the way a derived template changes its base.
+        NodeEdit self;
+        self.file = file_;
+        self.path = path;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            const Json& v = it.value();
             if (key == "name" || key == "prefab") continue;
-            if (key == "active") {
-                if (v.is_boolean()) {
-                    out.active = v.get<bool>();
-                    out.hasActive = true;
-                } else {
-                    Error(path, "\"active\" must be true or false, got " + detail::Describe(v));
-                }
-            } else if (key == "layer") {
-                if (v.is_number_integer())
-                    out.layer = v.get<int>();
-                else
-                    Error(path, "\"layer\" must be a whole number, got " + detail::Describe(v));
-            } else if (key == "transform") {
-                ParseTransform(v, path, out);
-            } else if (key == "components") {
-                if (!v.is_array()) {
-                    Error(path, "\"components\" must be an array, got " + detail::Describe(v));
-                    continue;
-                }
-                for (auto& c : v) {
-                    ComponentEntry item;
-                    if (ParseComponent(c, path, item)) out.components.push_back(std::move(item));
-                }
-            } else if (key == "children") {
-                if (!v.is_array()) {
-                    Error(path, "\"children\" must be an array, got " + detail::Describe(v));
-                    continue;
-                }
-                for (size_t i = 0; i < v.size(); ++i) {
-                    NodeEntry child;
-                    if (ParseNode(v[i], path, i, child)) out.children.push_back(std::move(child));
-                }
-            } else {
-                Error(path, "unknown key \"" + key + "\" (ignored)");
+            if (ParseNodeKey(key, it.value(), path, out)) continue;
+            if (!out.prefab.empty() && key != "remove" &&
+                ParseEditKey(key, it.value(), path, self, &out.prefabEdits))
+                continue;
+            Error(path, "unknown key \"" + key + "\" (ignored)");
+        }
+        if (HasChanges(self)) out.prefabEdits.insert(out.prefabEdits.begin(), std::move(self));
+        if (!out.prefabEdits.empty()) needsResolve_ = true;
+        return true;
+    }
+
+    // A derived template: {"base": PATH, <the root's edit>, "nodes": {PATH: edit, ...}}.
+    void ParseDerived(const Json& j, TemplateData& out) {
+        const Json& base = j["base"];
+        if (!base.is_string() || base.get_ref<const std::string&>().empty()) {
+            Log::Error("Template \"{}\": \"base\" must be a template path, got {}", file_,
+                       detail::Describe(base));
+            return;
+        }
+        out.base = Normalize(base.get<std::string>());
+        NodeEdit root;
+        root.file = file_;
+        std::vector<NodeEdit> edits;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "base") continue;
+            if (key == "remove") {
+                Log::Error("Template \"{}\": a derived template cannot remove its own root (ignored)", file_);
+                continue;
             }
+            if (key == "prefab") {
+                Log::Error("Template \"{}\": \"prefab\" and \"base\" cannot be used together (ignored)",
+                           file_);
+                continue;
+            }
+            if (!ParseEditKey(key, it.value(), "", root, &edits))
+                Log::Error("Template \"{}\": unknown key \"{}\" (ignored)", file_, key);
+        }
+        out.edits.push_back(std::move(root));
+        for (auto& e : edits) out.edits.push_back(std::move(e));
+        out.needsResolve = true;
+        out.ok = true;
+    }
+
+    bool NeedsResolve() const { return needsResolve_; }
+
+private:
+    // The keys a plain node and an edit share. False when `key` is not one of them.
+    bool ParseNodeKey(const std::string& key, const Json& v, const std::string& path, NodeEntry& out) {
+        if (key == "name") {
+            if (v.is_string()) {
+                out.name = v.get<std::string>();
+                out.hasName = true;
+            } else {
+                Error(path, "\"name\" must be a string, got " + detail::Describe(v));
+            }
+        } else if (key == "active") {
+            if (v.is_boolean()) {
+                out.active = v.get<bool>();
+                out.hasActive = true;
+            } else {
+                Error(path, "\"active\" must be true or false, got " + detail::Describe(v));
+            }
+        } else if (key == "layer") {
+            if (v.is_number_integer())
+                out.layer = v.get<int>();
+            else
+                Error(path, "\"layer\" must be a whole number, got " + detail::Describe(v));
+        } else if (key == "transform") {
+            ParseTransform(v, path, out);
+        } else if (key == "components") {
+            if (!v.is_array()) {
+                Error(path, "\"components\" must be an array, got " + detail::Describe(v));
+                return true;
+            }
+            for (auto& c : v) {
+                ComponentEntry item;
+                if (ParseComponent(c, path, item)) out.components.push_back(std::move(item));
+            }
+        } else if (key == "children") {
+            if (!v.is_array()) {
+                Error(path, "\"children\" must be an array, got " + detail::Describe(v));
+                return true;
+            }
+            for (size_t i = 0; i < v.size(); ++i) {
+                NodeEntry child;
+                if (ParseNode(v[i], path, i, child)) out.children.push_back(std::move(child));
+            }
+        } else {
+            return false;
         }
         return true;
     }
 
-private:
+    // The keys of an edit beyond the node keys: "set", "removeComponents", "order", "remove", and,
+    // where `nodes` is given, "nodes" (edits of the nodes below). False when `key` is none of them.
+    bool ParseEditKey(const std::string& key, const Json& v, const std::string& path, NodeEdit& out,
+                      std::vector<NodeEdit>* nodes) {
+        std::string at = path.empty() ? "." : path;
+        if (key == "set") {
+            if (!v.is_object()) {
+                Error(at, "\"set\" must be an object of component types, got " + detail::Describe(v));
+                return true;
+            }
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                ComponentSet set;
+                if (!ParseKey(it.key(), at, set.key)) continue;
+                const TypeInfo* type = TypeRegistry::Find(set.key.type);
+                if (!type) {
+                    Error(at, "unknown component type \"" + set.key.type + "\" in \"set\" (skipped)");
+                    continue;
+                }
+                if (!it->is_object()) {
+                    Error(at, set.key.type,
+                          "overrides must be an object of fields, got " + detail::Describe(*it));
+                    continue;
+                }
+                ComponentEntry fields;
+                fields.type = type;
+                ParseFields(*it, at, fields, &set.enabled);
+                set.fields = std::move(fields.fields);
+                out.sets.push_back(std::move(set));
+            }
+        } else if (key == "removeComponents") {
+            if (!v.is_array()) {
+                Error(at,
+                      "\"removeComponents\" must be an array of component types, got " + detail::Describe(v));
+                return true;
+            }
+            for (auto& e : v) {
+                ComponentKey k;
+                if (!e.is_string())
+                    Error(at, "\"removeComponents\" takes component types, got " + detail::Describe(e));
+                else if (ParseKey(e.get<std::string>(), at, k))
+                    out.removeComponents.push_back(std::move(k));
+            }
+        } else if (key == "order") {
+            bool ok = v.is_array();
+            for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_string();
+            if (!ok) {
+                Error(at, "\"order\" must be an array of child names, got " + detail::Describe(v));
+                return true;
+            }
+            for (auto& e : v) out.order.push_back(e.get<std::string>());
+        } else if (key == "remove") {
+            if (v.is_boolean())
+                out.remove = v.get<bool>();
+            else
+                Error(at, "\"remove\" must be true or false, got " + detail::Describe(v));
+        } else if (key == "nodes" && nodes) {
+            if (!v.is_object()) {
+                Error(at, "\"nodes\" must be an object of node paths, got " + detail::Describe(v));
+                return true;
+            }
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                NodeEdit e;
+                e.file = file_;
+                e.path = path.empty() ? it.key() : path + "/" + it.key();
+                e.segments = SplitPath(it.key());
+                if (!it->is_object()) {
+                    Error(e.path,
+                          "an override must be an object, got " + detail::Describe(*it) + " (skipped)");
+                    continue;
+                }
+                if (e.segments.empty()) {
+                    Error(at,
+                          "\"nodes\" needs a path below the node; change the node itself beside \"nodes\"");
+                    continue;
+                }
+                for (auto k = it->begin(); k != it->end(); ++k)
+                    if (!ParseNodeKey(k.key(), k.value(), e.path, e.props) &&
+                        !ParseEditKey(k.key(), k.value(), e.path, e, nullptr))
+                        Error(e.path, "unknown key \"" + k.key() + "\" (ignored)");
+                nodes->push_back(std::move(e));
+            }
+        } else {
+            return ParseNodeKey(key, v, path, out.props);
+        }
+        return true;
+    }
+
+    bool ParseKey(const std::string& text, const std::string& path, ComponentKey& out) {
+        out.type = text;
+        out.index = 0;
+        size_t open = text.find('[');
+        if (open == std::string::npos) return true;
+        out.type = text.substr(0, open);
+        std::string digits = text.substr(open + 1);
+        bool ok = digits.size() >= 2 && digits.back() == ']' && digits.size() <= 5;
+        if (ok) digits.pop_back();
+        for (char c : digits) ok = ok && c >= '0' && c <= '9';
+        if (!ok || out.type.empty()) {
+            Error(path, "\"" + text + "\" must be a component type, optionally with an index: \"Image[1]\"");
+            return false;
+        }
+        out.index = static_cast<size_t>(std::stoi(digits));
+        return true;
+    }
+
     std::optional<Vec3> Vector(const Json& v, const std::string& path, const char* what, float z,
                                bool allowScalar, bool scalarIsZ) {
         if (allowScalar && v.is_number()) {
@@ -198,6 +424,16 @@ private:
             Error(path, "component type \"" + typeName + "\" cannot be created on its own (skipped)");
             return false;
         }
+        std::optional<bool> enabled;
+        ParseFields(c, path, out, &enabled);
+        if (enabled) out.enabled = *enabled;
+        return true;
+    }
+
+    // The fields of `out.type` written in `c` ("type" aside), sorted into registration order.
+    void ParseFields(const Json& c, const std::string& path, ComponentEntry& out,
+                     std::optional<bool>* enabled) {
+        const std::string& typeName = out.type->name;
         std::vector<const FieldInfo*> order;
         out.type->CollectFields(order);
         for (auto it = c.begin(); it != c.end(); ++it) {
@@ -205,7 +441,7 @@ private:
             if (key == "type") continue;
             if (key == "enabled") {
                 if (it->is_boolean())
-                    out.enabled = it->get<bool>();
+                    *enabled = it->get<bool>();
                 else
                     Error(path, typeName, "\"enabled\" must be true or false, got " + detail::Describe(*it));
                 continue;
@@ -220,10 +456,10 @@ private:
         }
         std::sort(out.fields.begin(), out.fields.end(),
                   [](const FieldEntry& a, const FieldEntry& b) { return a.order < b.order; });
-        return true;
     }
 
     std::string file_;
+    bool needsResolve_ = false;
 };
 
 // Collects the message of a parse error without exceptions.
@@ -247,7 +483,7 @@ struct ErrorSax : nlohmann::json_sax<Json> {
     }
 };
 
-TemplatePtr Parse(const std::string& path, std::string_view text) {
+std::shared_ptr<TemplateData> Parse(const std::string& path, std::string_view text) {
     auto data = std::make_shared<TemplateData>();
     data->path = path;
     Json j = Json::parse(text, nullptr, false);
@@ -258,6 +494,14 @@ TemplatePtr Parse(const std::string& path, std::string_view text) {
         return data;
     }
     Parser p(path);
+    if (j.is_object() && j.contains("base")) {
+        if (j.contains("roots")) {
+            Log::Error("Template \"{}\": a scene of several roots cannot have a \"base\"", path);
+            return data;
+        }
+        p.ParseDerived(j, *data);
+        return data;
+    }
     if (j.is_object() && j.contains("roots")) {
         const Json& roots = j["roots"];
         for (auto it = j.begin(); it != j.end(); ++it)
@@ -281,25 +525,259 @@ TemplatePtr Parse(const std::string& path, std::string_view text) {
                    detail::Describe(j));
         return data;
     }
+    data->needsResolve = p.NeedsResolve();
     data->ok = true;
     return data;
 }
 
-// `quiet` leaves a missing file unreported (the scene manager reports unknown scenes itself).
-TemplatePtr Load(std::string_view rawPath, bool quiet = false) {
-    std::string path = Normalize(rawPath);
-    auto& cache = S().cache;
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
-    std::string full = Assets::Resolve(path, {".json"});
-    std::optional<std::string> text = full.empty() ? std::nullopt : Assets::ReadFile(full);
-    if (!text) {
-        if (!quiet) Log::Error("Template \"{}\" not found in {}", path, Assets::Root());
-        // Not cached, so a template that appears later (tests, tools) is still found.
+TemplatePtr Load(std::string_view rawPath, bool quiet = false);
+
+// Applying bases and overrides ---------------------------------------------------------------------
+
+class Resolver {
+public:
+    // `t` with its base's tree copied in and every edit applied, prefab edits included.
+    static TemplatePtr Resolve(const TemplateData& t) {
+        auto out = std::make_shared<TemplateData>(t);
+        out->edits.clear();
+        out->needsResolve = false;
+        if (!t.base.empty()) {
+            out->roots.clear();
+            out->ok = false;
+            auto& resolving = S().resolving;
+            if (std::find(resolving.begin(), resolving.end(), t.base) != resolving.end() ||
+                t.base == t.path) {
+                std::string chain;
+                for (auto it = std::find(resolving.begin(), resolving.end(), t.base); it != resolving.end();
+                     ++it)
+                    chain += *it + " -> ";
+                Log::Error("Template \"{}\": its bases form a cycle ({}{}); not loaded", t.path, chain,
+                           t.base);
+                return out;
+            }
+            TemplatePtr base = Load(t.base, true);
+            if (!base) {
+                Log::Error("Template \"{}\": base \"{}\" not found in {}", t.path, t.base, Assets::Root());
+                return out;
+            }
+            if (!base->ok || base->roots.size() != 1) {
+                Log::Error("Template \"{}\": base \"{}\" {}; not loaded", t.path, t.base,
+                           base->ok ? "is a scene of several roots" : "could not be loaded");
+                return out;
+            }
+            out->roots.push_back(base->roots[0]);
+            for (const NodeEdit& e : t.edits) Apply(out->roots[0], e, 0);
+            out->ok = true;
+        }
+        for (auto& r : out->roots) ResolvePrefabs(r);
+        return out;
+    }
+
+private:
+    static void Error(const NodeEdit& e, std::string_view what) {
+        Log::Error("Template \"{}\": node \"{}\": {}", e.file, e.path.empty() ? "." : e.path, what);
+    }
+
+    // The name a node gets when built: its own, or its prefab's root name.
+    static std::string NameOf(const NodeEntry& n) {
+        if (n.hasName || n.prefab.empty()) return n.name;
+        TemplatePtr p = n.nested ? n.nested : Load(n.prefab, true);
+        return p && p->ok && p->roots.size() == 1 ? NameOf(p->roots[0]) : std::string();
+    }
+
+    static void Apply(NodeEntry& node, const NodeEdit& e, size_t depth) {
+        if (depth == e.segments.size()) {
+            ApplyHere(node, e);
+            return;
+        }
+        const std::string& seg = e.segments[depth];
+        for (size_t i = 0; i < node.children.size(); ++i) {
+            if (NameOf(node.children[i]) != seg) continue;
+            if (depth + 1 == e.segments.size() && e.remove) {
+                node.children.erase(node.children.begin() + static_cast<long>(i));
+                return;
+            }
+            Apply(node.children[i], e, depth + 1);
+            return;
+        }
+        if (!node.prefab.empty()) {
+            // Below a prefab node: the edit goes to the prefab's own tree.
+            NodeEdit inner = e;
+            inner.segments.erase(inner.segments.begin(), inner.segments.begin() + static_cast<long>(depth));
+            node.prefabEdits.push_back(std::move(inner));
+            return;
+        }
+        Error(e, "no such node to override (skipped)");
+    }
+
+    static const NodeEntry* PrefabRoot(const NodeEntry& node) {
+        TemplatePtr p = node.nested ? node.nested : Load(node.prefab, true);
+        return p && p->ok && p->roots.size() == 1 ? &p->roots[0] : nullptr;
+    }
+
+    static size_t Count(const std::vector<ComponentEntry>& list, const std::string& type) {
+        size_t n = 0;
+        for (auto& c : list) n += c.type->name == type;
+        return n;
+    }
+
+    // The component `key` names among the node's own components, or null after counting those that
+    // come from its prefab (`inPrefab` tells whether the key falls inside the prefab's root).
+    static ComponentEntry* Find(NodeEntry& node, const ComponentKey& key, bool& inPrefab,
+                                std::vector<ComponentEntry>::iterator* at = nullptr) {
+        size_t index = key.index;
+        inPrefab = false;
+        if (!node.prefab.empty()) {
+            const NodeEntry* root = PrefabRoot(node);
+            size_t n = root ? Count(root->components, key.type) : 0;
+            if (index < n) {
+                inPrefab = true;
+                return nullptr;
+            }
+            index -= n;
+        }
+        for (auto it = node.components.begin(); it != node.components.end(); ++it)
+            if (it->type->name == key.type && index-- == 0) {
+                if (at) *at = it;
+                return &*it;
+            }
         return nullptr;
     }
-    TemplatePtr data = Parse(path, *text);
-    cache[path] = data;
-    return data;
+
+    static void ApplyHere(NodeEntry& node, const NodeEdit& e) {
+        if (e.remove) Error(e, "the root of a template cannot be removed (ignored)");
+        const NodeEntry& p = e.props;
+        if (p.hasName) {
+            node.name = p.name;
+            node.hasName = true;
+        }
+        if (p.hasActive) {
+            node.active = p.active;
+            node.hasActive = true;
+        }
+        if (p.layer) node.layer = p.layer;
+        if (p.position) node.position = p.position;
+        if (p.rotation) node.rotation = p.rotation;
+        if (p.scale) node.scale = p.scale;
+        NodeEdit toPrefab;  // what belongs to the prefab's own root
+        toPrefab.file = e.file;
+        toPrefab.path = e.path;
+        for (const ComponentKey& key : e.removeComponents) {
+            bool inPrefab = false;
+            std::vector<ComponentEntry>::iterator at;
+            if (Find(node, key, inPrefab, &at))
+                node.components.erase(at);
+            else if (inPrefab)
+                toPrefab.removeComponents.push_back(key);
+            else
+                Error(e, "no component " + key.Label() + " to remove (skipped)");
+        }
+        for (const ComponentSet& set : e.sets) {
+            bool inPrefab = false;
+            ComponentEntry* c = Find(node, set.key, inPrefab);
+            if (inPrefab) {
+                toPrefab.sets.push_back(set);
+                continue;
+            }
+            if (!c) {
+                Error(e, "no component " + set.key.Label() + " to override (skipped)");
+                continue;
+            }
+            if (set.enabled) c->enabled = *set.enabled;
+            for (const FieldEntry& f : set.fields) {
+                auto same = std::find_if(c->fields.begin(), c->fields.end(),
+                                         [&](const FieldEntry& x) { return x.info == f.info; });
+                if (same != c->fields.end()) {
+                    same->value = f.value;
+                    continue;
+                }
+                auto pos = std::find_if(c->fields.begin(), c->fields.end(),
+                                        [&](const FieldEntry& x) { return x.order > f.order; });
+                c->fields.insert(pos, f);
+            }
+        }
+        for (const ComponentEntry& c : p.components) node.components.push_back(c);
+        for (const NodeEntry& c : p.children) node.children.push_back(c);
+        if (!e.order.empty()) {
+            bool ownChildren = std::all_of(e.order.begin(), e.order.end(), [&](const std::string& name) {
+                return std::any_of(node.children.begin(), node.children.end(),
+                                   [&](const NodeEntry& c) { return NameOf(c) == name; });
+            });
+            if (!ownChildren && !node.prefab.empty()) {
+                toPrefab.order = e.order;
+            } else {
+                std::vector<NodeEntry> sorted;
+                for (const std::string& name : e.order) {
+                    auto it = std::find_if(node.children.begin(), node.children.end(),
+                                           [&](const NodeEntry& c) { return NameOf(c) == name; });
+                    if (it == node.children.end()) {
+                        Error(e, "no child \"" + name + "\" to put in order (skipped)");
+                        continue;
+                    }
+                    sorted.push_back(std::move(*it));
+                    node.children.erase(it);
+                }
+                for (auto& c : node.children) sorted.push_back(std::move(c));
+                node.children = std::move(sorted);
+            }
+        }
+        if (HasChanges(toPrefab)) node.prefabEdits.push_back(std::move(toPrefab));
+    }
+
+    // Gives every prefab node with edits its own copy of the prefab with those edits applied.
+    static void ResolvePrefabs(NodeEntry& node) {
+        for (auto& c : node.children) ResolvePrefabs(c);
+        if (node.prefabEdits.empty()) return;
+        std::vector<NodeEdit> edits = std::move(node.prefabEdits);
+        node.prefabEdits.clear();
+        auto& resolving = S().resolving;
+        if (std::find(resolving.begin(), resolving.end(), node.prefab) != resolving.end()) {
+            Log::Error("Template \"{}\": prefab \"{}\" contains itself (its overrides are left out)",
+                       edits[0].file, node.prefab);
+            return;
+        }
+        TemplatePtr base = node.nested ? node.nested : Load(node.prefab, true);
+        if (!base || !base->ok || base->roots.size() != 1) return;  // reported when it is built
+        auto out = std::make_shared<TemplateData>(*base);
+        resolving.push_back(node.prefab);
+        for (const NodeEdit& e : edits) Apply(out->roots[0], e, 0);
+        ResolvePrefabs(out->roots[0]);
+        resolving.pop_back();
+        node.nested = std::move(out);
+    }
+};
+
+// `quiet` leaves a missing file unreported (the scene manager reports unknown scenes itself).
+TemplatePtr Load(std::string_view rawPath, bool quiet) {
+    std::string path = Normalize(rawPath);
+    auto& cache = S().cache;
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second.resolved) return it->second.resolved;
+    std::shared_ptr<const TemplateData> parsed;
+    if (it != cache.end()) {
+        parsed = it->second.parsed;
+    } else {
+        std::string full = Assets::Resolve(path, {".json"});
+        std::optional<std::string> text = full.empty() ? std::nullopt : Assets::ReadFile(full);
+        if (!text) {
+            if (!quiet) Log::Error("Template \"{}\" not found in {}", path, Assets::Root());
+            // Not cached, so a template that appears later (tests, tools) is still found.
+            return nullptr;
+        }
+        parsed = Parse(path, *text);
+        cache[path].parsed = parsed;
+    }
+    TemplatePtr resolved = parsed;
+    if (parsed->ok && parsed->needsResolve) {
+        auto& resolving = S().resolving;
+        // Asked for again while its own bases or prefabs are applied: a cycle, reported by the resolver.
+        if (std::find(resolving.begin(), resolving.end(), path) != resolving.end()) return nullptr;
+        resolving.push_back(path);
+        resolved = Resolver::Resolve(*parsed);
+        resolving.pop_back();
+    }
+    cache[path].resolved = resolved;
+    return resolved;
 }
 
 // Building ----------------------------------------------------------------------------------------
@@ -377,7 +855,7 @@ private:
             Log::Error("Template \"{}\": prefab \"{}\" contains itself (left out)", t_.path, s.prefab);
             return nullptr;
         }
-        TemplatePtr nested = Load(s.prefab);
+        TemplatePtr nested = s.nested ? s.nested : Load(s.prefab);
         if (!nested || !nested->ok || nested->roots.size() != 1) {
             if (nested && nested->ok)
                 Log::Error("Template \"{}\": prefab \"{}\" has {} roots, not one (left out)", t_.path,
@@ -452,7 +930,9 @@ bool Templates::Exists(std::string_view path) {
 
 void Templates::Preload(std::string_view path, std::string_view jsonText) {
     std::string p = Normalize(path);
-    S().cache[p] = Parse(p, jsonText);
+    // Templates derived from this one are resolved again when next asked for.
+    for (auto& [k, e] : S().cache) e.resolved = nullptr;
+    S().cache[p] = {Parse(p, jsonText), nullptr};
 }
 
 void Templates::ClearCache() {

@@ -385,6 +385,152 @@ TEST_F(TemplateTest, BadTemplatesAreReportedWithFileNodeAndFieldAndLoadTheRest) 
     EXPECT_NE(Errors().find("Template \"UI/NoSuchScreen\" not found"), std::string::npos);
 }
 
+// The shape of a built tree: names in sibling order, "-" for an inactive node, "=label" for a Kinds.
+std::string Shape(const Node* n) {
+    std::string s = n->Name();
+    if (!n->ActiveSelf()) s += "-";
+    if (auto* k = n->GetComponent<Kinds>()) s += "=" + k->label;
+    if (n->Children().empty()) return s;
+    char sep = '(';
+    for (auto& c : n->Children()) {
+        s.push_back(sep);
+        s.append(Shape(c.get()));
+        sep = ',';
+    }
+    s.push_back(')');
+    return s;
+}
+
+// A screen frame with a nested prefab two levels down, shared by the derived templates below.
+void PreloadFrame() {
+    Templates::Preload("Prefabs/Badge",
+                       R"({"name": "Badge", "components": [{"type": "Kinds", "label": "badge"}],
+        "children": [{"name": "Dot", "components": [{"type": "Kinds", "label": "dot", "count": 4}]}]})");
+    Templates::Preload("Tests/Frame", R"({"name": "Frame",
+        "components": [{"type": "Kinds", "label": "frame", "count": 1, "target": {"ref": "Panel/Keep"}}],
+        "children": [
+          {"name": "Panel", "children": [
+            {"prefab": "Prefabs/Badge"},
+            {"name": "Old", "components": [{"type": "Kinds", "label": "old"}]},
+            {"name": "Keep", "components": [{"type": "Kinds", "label": "keep"}, {"type": "Marker"}]}]},
+          {"name": "Footer"}]})");
+}
+
+using TemplateList = std::vector<std::pair<std::string, std::string>>;
+
+// A fresh cache with the frame and `templates`, and the last of them instantiated.
+Node* InstantiateOverFrame(const TemplateList& templates) {
+    Templates::ClearCache();
+    PreloadFrame();
+    for (auto& [path, json] : templates) Templates::Preload(path, json);
+    return Templates::Instantiate(templates.back().first);
+}
+
+TEST_F(TemplateTest, DerivedTemplatesInheritTheirBaseAndOverrideItByNodePath) {
+    struct Case {
+        const char* what;
+        TemplateList templates;  // the last one is instantiated
+        std::string shape;
+    };
+    const std::string frame = "Frame=frame(Panel(Badge=badge(Dot=dot),Old=old,Keep=keep),Footer)";
+    const std::vector<Case> cases = {
+        {"nothing overridden", {{"Tests/A", R"({"base": "Tests/Frame"})"}}, frame},
+        {"a nested prefab's field two levels down",
+         {{"Tests/A",
+           R"({"base": "Tests/Frame", "nodes": {"Panel/Badge/Dot": {"set": {"Kinds": {"label": "new"}}}}})"}},
+         "Frame=frame(Panel(Badge=badge(Dot=new),Old=old,Keep=keep),Footer)"},
+        {"a removed child, an added child put first, a deactivated node, the root renamed",
+         {{"Tests/A", R"({"base": "Tests/Frame", "name": "Screen", "nodes": {
+             "Panel/Old": {"remove": true},
+             "Panel": {"children": [{"name": "New", "components": [{"type": "Kinds", "label": "new"}]}],
+                       "order": ["New", "Keep"]},
+             "Footer": {"active": false}}})"}},
+         "Screen=frame(Panel(New=new,Keep=keep,Badge=badge(Dot=dot)),Footer-)"},
+        {"a base of a base",
+         {{"Tests/Mid", R"({"base": "Tests/Frame", "set": {"Kinds": {"label": "mid"}},
+                            "nodes": {"Panel/Old": {"remove": true}}})"},
+          {"Tests/A",
+           R"({"base": "Tests/Mid", "nodes": {"Panel/Keep": {"set": {"Kinds": {"label": "top"}}}}})"}},
+         "Frame=mid(Panel(Badge=badge(Dot=dot),Keep=top),Footer)"},
+        {"a prefab node takes the same overrides",
+         {{"Tests/A", R"({"name": "Plain", "children": [{"prefab": "Prefabs/Badge", "name": "Pin",
+             "set": {"Kinds": {"label": "pin"}}, "nodes": {"Dot": {"set": {"Kinds": {"label": "inside"}}}}}]})"}},
+         "Plain(Pin=pin(Dot=inside))"},
+        {"components added and removed",
+         {{"Tests/A", R"({"base": "Tests/Frame", "nodes": {
+             "Footer": {"components": [{"type": "Kinds", "label": "added"}]},
+             "Panel/Keep": {"removeComponents": ["Kinds"]},
+             "Panel/Badge/Dot": {"removeComponents": ["Kinds"]}}})"}},
+         "Frame=frame(Panel(Badge=badge(Dot),Old=old,Keep),Footer=added)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors_.clear();
+        Node* r = InstantiateOverFrame(c.templates);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(Errors(), "");
+        EXPECT_EQ(Shape(r), c.shape);
+        auto* root = r->GetComponent<Kinds>();
+        if (root) {
+            EXPECT_EQ(root->count, 1) << "fields not overridden keep the base's values";
+            EXPECT_EQ(root->target.Get(), r->Find("Panel/Keep")) << "the base's references resolve";
+        }
+        Node* frameNode = Templates::Instantiate("Tests/Frame");
+        ASSERT_NE(frameNode, nullptr);
+        EXPECT_EQ(Shape(frameNode), frame) << "the base itself is unchanged";
+        Node::Destroy(r);
+        Node::Destroy(frameNode);
+    }
+}
+
+TEST_F(TemplateTest, ABadOverrideIsReportedWithItsFileAndPath) {
+    struct Case {
+        const char* what;
+        TemplateList templates;  // the last one is instantiated
+        std::string message;
+        bool loads = true;
+    };
+    const std::vector<Case> cases = {
+        {"unknown path",
+         {{"Tests/Bad", R"({"base": "Tests/Frame", "nodes": {"Panel/Nope": {"active": false}}})"}},
+         "Template \"Tests/Bad\": node \"Panel/Nope\": no such node to override"},
+        {"unknown path inside a nested prefab",
+         {{"Tests/Bad", R"({"base": "Tests/Frame", "nodes": {"Panel/Badge/Nope": {"active": false}}})"}},
+         "Template \"Tests/Bad\": node \"Panel/Badge/Nope\": no such node to override"},
+        {"unknown field",
+         {{"Tests/Bad",
+           R"({"base": "Tests/Frame", "nodes": {"Panel/Keep": {"set": {"Kinds": {"nope": 1}}}}})"}},
+         "Template \"Tests/Bad\": node \"Panel/Keep\", component Kinds: unknown field \"nope\""},
+        {"no such component on the node",
+         {{"Tests/Bad", R"({"base": "Tests/Frame", "nodes": {"Footer": {"set": {"Kinds": {"count": 2}}}}})"}},
+         "Template \"Tests/Bad\": node \"Footer\": no component Kinds to override"},
+        {"unknown base",
+         {{"Tests/Bad", R"({"base": "Tests/Nowhere"})"}},
+         "Template \"Tests/Bad\": base \"Tests/Nowhere\" not found",
+         false},
+        {"a cycle of bases",
+         {{"Tests/Loop", R"({"base": "Tests/Bad"})"}, {"Tests/Bad", R"({"base": "Tests/Loop"})"}},
+         "Template \"Tests/Loop\": its bases form a cycle (Tests/Bad -> Tests/Loop -> Tests/Bad)",
+         false},
+        {"its own base", {{"Tests/Bad", R"({"base": "Tests/Bad"})"}}, "its bases form a cycle", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors_.clear();
+        Node* r = InstantiateOverFrame(c.templates);
+        EXPECT_NE(Errors().find(c.message), std::string::npos)
+            << "wanted: " << c.message << "\ngot: " << Errors();
+        if (!c.loads) {
+            EXPECT_EQ(r, nullptr);
+            continue;
+        }
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(Shape(r), "Frame=frame(Panel(Badge=badge(Dot=dot),Old=old,Keep=keep),Footer)")
+            << "the rest of the template loads";
+        Node::Destroy(r);
+    }
+}
+
 // Files on disk: the cache, and scenes through the scene manager.
 class TemplateFileTest : public TemplateTest {
 protected:
