@@ -21,6 +21,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/templates/Templates.h"
 #include "platform/DeviceClock.h"
+#include "platform/PlatformRequests.h"
 #include "platform/Reachability.h"
 
 namespace pawcare {
@@ -79,6 +80,7 @@ int RunGame(const Options& options) {
     Random::Seed(options.seed ? *options.seed : static_cast<uint64_t>(std::time(nullptr)));
     Templates::InstallSceneSource();
     StatePicture::AddSection("online", [] { return platform::Reachability::IsOnline(); });
+    StatePicture::AddSection("platform", [] { return platform::PlatformRequests::Picture(); });
     StatePicture::AddSection("deviceTime", [] { return platform::DeviceClock::DeviceTime(); });
     StatePicture::AddSection(
         "monotonicTime", [] { return std::round(platform::DeviceClock::MonotonicSeconds() * 1000) / 1000; });

@@ -9,7 +9,7 @@
 #include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticDataManager.h"
 #include "game/foundation/UIManager.h"
-#include "platform/Vibration.h"
+#include "platform/VibrationProvider.h"
 
 using engine::AudioClip;
 using engine::AudioSource;
@@ -125,7 +125,7 @@ void AudioManager::ControlVibration(bool off) {
 }
 
 void AudioManager::PlayVibrate() {
-    if (!isOffVibration) platform::Vibration::Vibrate();
+    if (!isOffVibration) platform::VibrationProvider::Get().Vibrate();
 }
 
 void AudioManager::LogTime() {

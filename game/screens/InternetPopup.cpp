@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "game/screens/Settingwifi.h"
 #include "platform/Reachability.h"
+#include "platform/SystemSettingsProvider.h"
 
 using namespace engine;
 
@@ -25,8 +26,8 @@ void Settingwifi::Start() {
 }
 
 void Settingwifi::SettingInternet() {
-    // The desktop has no settings screen of the phone's to open; the request is recorded instead.
-    Log::Info("Opening the device's Wi-Fi settings");
+    // A settings screen that could not open leaves the freeze as it is.
+    if (!platform::SystemSettingsProvider::Get().OpenWifiSettings()) return;
     CheckInternet();
 }
 

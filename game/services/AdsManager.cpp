@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/screens/CanvasManager.h"
+#include "platform/AdNetworkProvider.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void AdsManager::Init() {
     if (initialised_) return;
     initialised_ = true;
     engine::Log::Info("Advert service started (launch {})", openGameCount + 1);
+    platform::AdNetworkProvider::Get().Initialize({});
 }
 
 void AdsManager::ShowInterstitial(bool) {}

@@ -1,5 +1,7 @@
 #include "game/services/HandleAnalytics.h"
 
+#include "platform/AnalyticsProvider.h"
+
 void HandleAnalytics::Initialize() {
     if (initialised_) return;
     initialised_ = true;
@@ -7,12 +9,12 @@ void HandleAnalytics::Initialize() {
 }
 
 void HandleAnalytics::LogEventWithString(const std::string& eventName) {
-    engine::Log::Info("analytics event {}", eventName);
+    platform::AnalyticsProvider::Get().LogEvent(eventName);
 }
 
 void HandleAnalytics::LogEventWithParameterString(const std::string& eventName, const std::string& paramKey,
                                                   const std::string& paramValue) {
-    engine::Log::Info("analytics event {} {}={}", eventName, paramKey, paramValue);
+    platform::AnalyticsProvider::Get().LogEvent(eventName, {{paramKey, paramValue}});
 }
 
 #include "engine/templates/TypeRegistry.h"

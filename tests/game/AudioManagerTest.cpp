@@ -3,6 +3,7 @@
 #include "AudioTestSupport.h"
 #include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/UIManager.h"
+#include "platform/PlatformRequests.h"
 
 using namespace engine;
 
@@ -201,17 +202,23 @@ TEST_F(AudioGameTest, BadIndexesAndMissingPartsAreLoggedAndPlayGoesOn) {
 }
 
 TEST_F(AudioGameTest, VibrationRespectsItsSetting) {
+    platform::PlatformRequests::Clear();
     AudioManager* audio = MakeLoadedAudio();
     audio->ControlVibration(true);
     audio->PlayVibrate();
-    EXPECT_FALSE(Log::Contains("ibration"));
+    EXPECT_EQ(platform::PlatformRequests::Count("vibration"), 0) << "switched off: the device is not asked";
     audio->ControlVibration(false);
     for (int i = 0; i < 3; ++i) audio->PlayVibrate();
+    EXPECT_EQ(platform::PlatformRequests::Count("vibration", "vibrate"), 3);
+    audio->ControlVibration(true);
+    audio->PlayVibrate();
+    EXPECT_EQ(platform::PlatformRequests::Count("vibration"), 3);
     // A desktop has no vibrator: it says so at most once a run.
     const std::string& log = Log::History();
     size_t first = log.find("Vibration:");
     EXPECT_TRUE(first == std::string::npos || log.find("Vibration:", first + 1) == std::string::npos);
     EXPECT_EQ(Log::Count(LogLevel::Warning), 0);
+    platform::PlatformRequests::Clear();
 }
 
 }  // namespace

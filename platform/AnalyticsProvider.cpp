@@ -1,0 +1,12 @@
+#include "platform/AnalyticsProvider.h"
+
+#include "platform/PlatformRequests.h"
+
+namespace platform {
+
+void AnalyticsProvider::LogEvent(const std::string& name, const nlohmann::json& params) {
+    PlatformRequests::Record("analytics", "logEvent", {{"name", name}, {"params", params}});
+    DoLogEvent(name, params);
+}
+
+}  // namespace platform

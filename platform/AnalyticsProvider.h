@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/Provider.h"
+
+namespace platform {
+
+// The analytics service: named events with a few parameters (texts or numbers).
+class AnalyticsProvider : public Provider<AnalyticsProvider> {
+public:
+    static std::unique_ptr<AnalyticsProvider> MakeDefault();
+
+    // Records the event, then sends it. `params` is an object of texts and numbers.
+    void LogEvent(const std::string& name, const nlohmann::json& params = nlohmann::json::object());
+
+protected:
+    virtual void DoLogEvent(const std::string& name, const nlohmann::json& params) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#include "platform/desktop/DesktopAnalytics.h"
+
+#include "engine/core/Log.h"
+
+namespace platform {
+
+std::unique_ptr<AnalyticsProvider> AnalyticsProvider::MakeDefault() {
+    return std::make_unique<DesktopAnalytics>();
+}
+
+std::string EventLine(const std::string& name, const nlohmann::json& params) {
+    std::string line = name;
+    if (!params.is_object()) return line;
+    for (auto& [key, value] : params.items()) {
+        line += ' ';
+        line += key;
+        line += '=';
+        line += value.is_string() ? value.get<std::string>() : value.dump();
+    }
+    return line;
+}
+
+void DesktopAnalytics::DoLogEvent(const std::string& name, const nlohmann::json& params) {
+    engine::Log::Info("analytics event {}", EventLine(name, params));
+}
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "platform/RemoteSettingsProvider.h"
+
+namespace platform {
+
+// Remote settings read from a JSON file (an object of keys and values), delivered after a fetch's
+// latency. A missing file, one that does not parse, or one that holds no object leaves the game on its
+// built-in defaults, with the reason in the log.
+class DesktopRemoteSettings : public RemoteSettingsProvider {
+public:
+    static constexpr const char* kDefaultFile = "remote-settings.json";  // in the data folder
+    std::string source;  // a file path; empty: kDefaultFile in the data folder
+    double fetchSeconds = 0.5;
+
+protected:
+    void DoFetch(Fetched fetched) override;
+};
+
+}  // namespace platform
