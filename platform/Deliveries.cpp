@@ -1,5 +1,6 @@
 #include "platform/Deliveries.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -14,8 +15,19 @@ struct Answer {
 };
 std::vector<Answer> g_pending;
 bool g_hooked = false;
+double g_lastTime = 0;
+int64_t g_lastFrame = 0;
+
+// The engine restarted (its clock went back): answers meant for the run before are dropped, so they
+// never call into what that run left behind.
+void DropAnswersOfAnEndedRun() {
+    if (engine::Time::unscaledTime < g_lastTime || engine::Time::frameCount < g_lastFrame) g_pending.clear();
+    g_lastTime = engine::Time::unscaledTime;
+    g_lastFrame = engine::Time::frameCount;
+}
 
 void DeliverDue() {
+    DropAnswersOfAnEndedRun();
     double now = engine::Time::unscaledTime;
     std::vector<Answer> due;
     for (auto it = g_pending.begin(); it != g_pending.end();) {
@@ -37,6 +49,7 @@ void Deliveries::Post(double delaySeconds, std::function<void()> answer) {
         g_hooked = true;
         engine::Engine::AddHook(engine::FramePhase::Input, DeliverDue);
     }
+    DropAnswersOfAnEndedRun();
     g_pending.push_back(
         {engine::Time::unscaledTime + (delaySeconds > 0 ? delaySeconds : 0), std::move(answer)});
 }

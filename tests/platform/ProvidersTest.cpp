@@ -131,6 +131,13 @@ TEST_F(ProvidersTest, ReviewAndSettingsAnswerAsThePhoneWould) {
         EXPECT_EQ(launched, c.available);
     }
     EXPECT_EQ(PlatformRequests::Count("review", "launchReviewFlow"), 2);
+
+    // An answer on its way when the engine restarts never reaches the next run.
+    bool late = false;
+    ReviewProvider::Get().RequestReviewFlow([&](bool) { late = true; });
+    engine::Engine::Shutdown();
+    RunSeconds(1);
+    EXPECT_FALSE(late);
     ReviewProvider::Reset();
 
     Use<DesktopSystemSettings, SystemSettingsProvider>().opens = false;
