@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -348,6 +349,12 @@ ScriptParse ParseScript(std::string_view text, const std::string& file) {
                               !ParseDouble(std::string_view(v).substr(1), c.seconds)))
                 e = fmt::format("'{}' is not a clock change: write +SECONDS or -SECONDS", v);
             if (e.empty() && v[0] == '-') c.seconds = -c.seconds;
+        } else if (w == "speed") {
+            c.kind = K::Speed;
+            e = arity(1, 1, "speed SCALE");
+            if (e.empty() && (t[1].quoted || !ParseDouble(t[1].text, c.seconds) ||
+                              !std::isfinite(c.seconds) || c.seconds < 0))
+                e = fmt::format("'{}' is not a speed (a number, 0 or more: 1 is normal speed)", t[1].text);
         } else if (w == "pref") {
             c.kind = K::Pref;
             e = arity(2, 2, "pref KEY INTEGER");

@@ -45,6 +45,7 @@ struct Command {
         Background,
         Foreground,
         Offline,
+        Speed,
         Pref,
         PrefString,
         Clock,
@@ -54,7 +55,7 @@ struct Command {
     int line = 0;
     std::string source;  // the line as written, without its comment
     std::vector<Target> targets;
-    double seconds = 0;  // wait, drag and move durations; wait-until timeout; clock shift (signed)
+    double seconds = 0;  // wait, drag and move durations; wait-until timeout; clock shift (signed); speed
     Condition condition;
     std::string key;   // pref keys
     std::string text;  // pref-string value, screenshot file

@@ -341,6 +341,10 @@ bool ScriptRunner::Run(const Command& c) {
         case K::Offline:
             platform::Reachability::SetForcedOffline(c.on);
             return true;
+        case K::Speed:
+            // What the debug speed buttons set: the chosen speed, under any pause that is held.
+            engine::Time::SetSpeed(static_cast<float>(c.seconds));
+            return true;
         case K::Pref:
             engine::Prefs::SetInt(c.key, c.number);
             return true;

@@ -35,7 +35,8 @@ void BM_Tween10kRunning(benchmark::State& state) {
                 break;
             default: {
                 float* v = &values[static_cast<size_t>(i / 3)];
-                DOTween::To([v] { return *v; }, [v](float x) { *v = x; }, 1.f, duration)
+                DOTween::To(
+                    kDetached, [v] { return *v; }, [v](float x) { *v = x; }, 1.f, duration)
                     .SetLoops(-1, LoopType::Yoyo)
                     .SetEase(Ease::OutBack);
             }

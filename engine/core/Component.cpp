@@ -11,6 +11,10 @@ Component::~Component() {
     Routines::StopOwnedBy(this);
 }
 
+bool Component::IsDestroyingInHierarchy() const {
+    return destroying_ || (node_ && node_->IsDestroyingInHierarchy());
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -19,6 +19,7 @@ public:
     ~Component() override;
 
     Node* GetNode() const { return node_; }
+    bool IsDestroyingInHierarchy() const override;
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled and on an active-in-hierarchy node, with OnEnable delivered.

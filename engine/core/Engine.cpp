@@ -68,6 +68,7 @@ void Engine::RemoveHook(int id) {
 void Engine::Shutdown() {
     SceneManager::UnloadAll();
     Routines::StopAll();
+    RunHooks(FramePhase::Shutdown);
     Time::Reset();
     g_accumulator = 0;
 }

@@ -5,8 +5,8 @@ namespace engine {
 
 // Where subsystems hook into a frame. One frame: Input, Update, then routines, then AfterUpdate
 // (tweens), LateUpdate, fixed steps at 50 Hz (FixedUpdate, then Physics), end-of-frame destruction and
-// scene loads, then Render.
-enum class FramePhase { Input, AfterUpdate, LateUpdate, Physics, EndOfFrame, Render, Count };
+// scene loads, then Render. Shutdown hooks run in Engine::Shutdown, not in frames.
+enum class FramePhase { Input, AfterUpdate, LateUpdate, Physics, EndOfFrame, Render, Shutdown, Count };
 
 class Engine {
 public:
@@ -14,7 +14,8 @@ public:
     static void Frame(float realSeconds);
     static int AddHook(FramePhase phase, std::function<void()> fn);
     static void RemoveHook(int id);
-    // Unloads every scene, stops every routine and resets time; hooks stay.
+    // Unloads every scene, stops every routine, runs the Shutdown hooks (tweens: every one is dropped, so
+    // nothing started before it fires after it) and resets time; hooks stay.
     static void Shutdown();
     // Physics steps run so far; the accumulator carries the remainder.
     static float FixedAccumulator();

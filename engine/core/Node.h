@@ -101,6 +101,12 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+    bool IsDestroyingInHierarchy() const override {
+        for (const Node* n = this; n; n = n->parent_)
+            if (n->destroying_) return true;
+        return false;
+    }
+
     // Deferred destruction at the end of the frame.
     static void Destroy(Node* node);
     static void Destroy(Component* component);

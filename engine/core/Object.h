@@ -17,6 +17,9 @@ public:
     std::weak_ptr<char> AliveToken() const { return alive_; }
     // True from the moment destruction is requested until the object is gone.
     bool IsDestroying() const { return destroying_; }
+    // Also true while something it lives on (a parent node, a component's node) is about to be destroyed:
+    // from the request on, it is as good as gone.
+    virtual bool IsDestroyingInHierarchy() const { return destroying_; }
 
 protected:
     bool destroying_ = false;

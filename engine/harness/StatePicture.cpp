@@ -73,7 +73,9 @@ std::optional<Json> BuiltIn(std::string_view name) {
     if (name == "time") return Json(Time::time);
     if (name == "realTime") return Json(Time::unscaledTime);
     if (name == "frames") return Json(Time::frameCount);
-    if (name == "timeScale") return Json(Time::timeScale);
+    if (name == "timeScale") return Json(Time::TimeScale());
+    if (name == "speed") return Json(Time::Speed());
+    if (name == "pauseReasons") return Json(Time::PauseReasons());
     if (name == "scenes") return Scenes();
     if (name == "activeScene") return ActiveScene();
     if (name == "screen") {
@@ -89,8 +91,8 @@ std::optional<Json> BuiltIn(std::string_view name) {
     return std::nullopt;
 }
 
-constexpr const char* kBuiltIn[] = {"time",        "realTime", "frames", "timeScale", "scenes",
-                                    "activeScene", "screen",   "log",    "prefs",     "camera"};
+constexpr const char* kBuiltIn[] = {"time",   "realTime",    "frames", "timeScale", "speed", "pauseReasons",
+                                    "scenes", "activeScene", "screen", "log",       "prefs", "camera"};
 
 bool Dead(const Entry& e) {
     return e.owned && e.owner.expired();

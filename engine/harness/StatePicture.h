@@ -11,8 +11,8 @@ class Object;
 
 // The JSON picture of the game that `--state` writes and script conditions read: what a player could
 // see or touch, never private state. The engine supplies the sections time, realTime, frames, timeScale,
-// scenes, activeScene, screen, log, prefs and camera; game code adds its own (docs/harness.md lists
-// them and their shapes).
+// speed, pauseReasons, scenes, activeScene, screen, log, prefs and camera; game code adds its own
+// (docs/harness.md lists them and their shapes).
 class StatePicture {
 public:
     using Section = std::function<nlohmann::json()>;

@@ -1,29 +1,42 @@
 #include "engine/tween/DOTween.h"
 
+#include "engine/core/Log.h"
 #include "engine/tween/TweenValue.h"
 
 namespace engine {
+namespace {
 
-Sequence DOTween::Sequence() {
-    return engine::Sequence(TweenManager::CreateSequence());
+TweenId Own(TweenId id, TweenOwner owner) {
+    if (!owner.object && !owner.detached)
+        Log::Warning("Tween: made with a null owner; it belongs to nobody (pass kDetached to mean that)");
+    TweenManager::SetOwner(id, owner.object);
+    return id;
 }
 
-Tween DOTween::To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
-                  float duration) {
-    return Tween(TweenManager::CreateTweener(MakeFloatValue(std::move(getter), std::move(setter), endValue),
-                                             duration, nullptr, defaultEase));
+Tween OwnedTweener(TweenOwner owner, std::unique_ptr<TweenValue> value, float duration) {
+    return Tween(
+        Own(TweenManager::CreateTweener(std::move(value), duration, nullptr, DOTween::defaultEase), owner));
 }
 
-Tween DOTween::To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 endValue,
-                  float duration) {
-    return Tween(TweenManager::CreateTweener(MakeVec3Value(std::move(getter), std::move(setter), endValue),
-                                             duration, nullptr, defaultEase));
+}  // namespace
+
+Sequence DOTween::Sequence(TweenOwner owner) {
+    return engine::Sequence(Own(TweenManager::CreateSequence(), owner));
 }
 
-Tween DOTween::To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue,
-                  float duration) {
-    return Tween(TweenManager::CreateTweener(MakeColorValue(std::move(getter), std::move(setter), endValue),
-                                             duration, nullptr, defaultEase));
+Tween DOTween::To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter,
+                  float endValue, float duration) {
+    return OwnedTweener(owner, MakeFloatValue(std::move(getter), std::move(setter), endValue), duration);
+}
+
+Tween DOTween::To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter,
+                  Vec3 endValue, float duration) {
+    return OwnedTweener(owner, MakeVec3Value(std::move(getter), std::move(setter), endValue), duration);
+}
+
+Tween DOTween::To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter,
+                  Color endValue, float duration) {
+    return OwnedTweener(owner, MakeColorValue(std::move(getter), std::move(setter), endValue), duration);
 }
 
 int DOTween::Kill(const void* target, bool complete) {
@@ -39,6 +52,12 @@ int DOTween::KillById(std::string_view id, bool complete) {
 
 int DOTween::KillAll(bool complete) {
     return TweenManager::Control({.everything = true},
+                                 complete ? TweenControl::KillAndComplete : TweenControl::Kill);
+}
+
+int DOTween::KillOwnedBy(const Object* owner, bool complete) {
+    if (!owner) return 0;
+    return TweenManager::Control({.owner = owner},
                                  complete ? TweenControl::KillAndComplete : TweenControl::Kill);
 }
 

@@ -16,18 +16,23 @@ public:
     // The ease of tweens that set none (sequences, shakes and punches aside: those run Linear).
     static inline Ease defaultEase = Ease::OutQuad;
 
-    static engine::Sequence Sequence();
-    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
-                    float duration);
-    static Tween To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 endValue,
-                    float duration);
-    static Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue,
-                    float duration);
+    // A sequence and a getter-setter tween belong to whoever starts them: pass `this` (a component) or a
+    // node, and the tween dies with it. kDetached makes one that belongs to nobody.
+    static engine::Sequence Sequence(TweenOwner owner);
+    static Tween To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter,
+                    float endValue, float duration);
+    static Tween To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter,
+                    Vec3 endValue, float duration);
+    static Tween To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter,
+                    Color endValue, float duration);
 
     // Each returns how many tweens it reached.
     static int Kill(const void* target, bool complete = false);
     static int KillById(std::string_view id, bool complete = false);
     static int KillAll(bool complete = false);
+    // Every top-level tween that belongs to this node or component (not those of its children); a kept
+    // screen calls it when it closes, since it is hidden rather than destroyed.
+    static int KillOwnedBy(const Object* owner, bool complete = false);
     static int Complete(const void* target);
     static int Pause(const void* target);
     static int Play(const void* target);

@@ -5,13 +5,16 @@
 
 namespace engine {
 
-// Tweens with no target of their own.
+// Tweens with no target of their own. Like sequences, they belong to whoever starts them (a component or
+// node, or kDetached for nobody) and die with it.
 class DOVirtual {
 public:
     // Calls onVirtualUpdate with the eased value every frame.
-    static Tween Float(float from, float to, float duration, std::function<void(float)> onVirtualUpdate);
+    static Tween Float(TweenOwner owner, float from, float to, float duration,
+                       std::function<void(float)> onVirtualUpdate);
     // Calls back after `delay` seconds (real time unless told otherwise), once per loop.
-    static Tween DelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale = true);
+    static Tween DelayedCall(TweenOwner owner, float delay, TweenCallback callback,
+                             bool ignoreTimeScale = true);
 };
 
 }  // namespace engine

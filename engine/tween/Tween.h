@@ -11,6 +11,7 @@
 namespace engine {
 
 class Node;
+class Object;
 
 // What Tween and Sequence handles share. A handle is two numbers: copying it copies the reference, not
 // the tween. Once the tween is killed (auto-kill after completing is the default) every call on the
@@ -78,9 +79,15 @@ public:
     Self SetId(std::string id) {
         return Set([&] { TweenManager::SetId(id_, std::move(id)); });
     }
-    // Dies quietly, like a node tween, once this node is destroyed.
-    Self SetLink(Node* node) {
-        return Set([&] { TweenManager::SetLink(id_, node); });
+    // Belongs to this node or component as well: dies quietly with it, and from the moment it is to be
+    // destroyed none of the tween's callbacks run. A node tween already belongs to its node.
+    Self SetLink(const Object* owner) {
+        return Set([&] { TweenManager::SetOwner(id_, owner); });
+    }
+    // Belongs to nobody any more (a node tween still stops with its node): for the rare tween that must
+    // finish after whoever started it is gone.
+    Self Detach() {
+        return Set([&] { TweenManager::SetOwner(id_, nullptr); });
     }
 
     Self OnStart(TweenCallback cb) { return On(TweenEvent::Start, std::move(cb)); }

@@ -74,7 +74,7 @@ struct alignas(64) Record {
     bool realtime = false;
     bool isSequence = false;
     bool started = false;
-    bool hasLink = false;
+    bool hasOwner = false;
     bool autoKill = true;
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::Linear;
@@ -100,7 +100,8 @@ struct alignas(64) Record {
     bool notifyKill = false;
     EaseParams easeParams;
     const void* target = nullptr;
-    Ref<Node> link;
+    const Object* owner = nullptr;  // read only while ownerToken is alive
+    std::weak_ptr<char> ownerToken;
     std::unique_ptr<SequenceData> seq;
 };
 
@@ -218,8 +219,30 @@ bool Interrupted(const Record& root) {
 }
 
 bool TargetAlive(const Record& r) {
-    if (r.hasLink && !r.link) return false;
+    if (r.hasOwner && r.ownerToken.expired()) return false;
     return !r.value || r.value->Alive();
+}
+
+// Gone, or about to be: its owner or the node it moves is destroyed or waiting to be at the end of the
+// frame. Asked before every callback, so nothing calls into a screen once it has been closed.
+bool Doomed(const Record& r) {
+    if (r.hasOwner && (r.ownerToken.expired() || r.owner->IsDestroyingInHierarchy())) return true;
+    if (!r.value) return false;
+    if (!r.value->Alive()) return true;
+    const Object* host = r.value->Host();
+    return host && host->IsDestroyingInHierarchy();
+}
+
+void KillQuietly(Record& r);
+
+// True when a callback of r (running under root) must not run. A doomed root dies on the spot, which
+// ends the update it is in; a doomed child only keeps its own callbacks quiet.
+bool Silenced(const Record& r, Record& root) {
+    if (Doomed(root)) {
+        KillQuietly(root);
+        return true;
+    }
+    return &r != &root && Doomed(r);
 }
 
 float EaseOf(const Record& r, float t) {
@@ -232,11 +255,12 @@ float EaseOf(const Record& r, float t) {
     return t;
 }
 
-void Fire(Record& r, TweenEvent e) {
+void Fire(Record& r, TweenEvent e, Record& root) {
     if (!r.extras) return;
     // A copy, so a callback that replaces itself doesn't destroy the function it is running in.
     CallbackPtr cb = r.extras->callbacks[static_cast<size_t>(e)];
-    if (cb && *cb) (*cb)();
+    if (!cb || !*cb || Silenced(r, root)) return;
+    (*cb)();
 }
 
 // Playback ------------------------------------------------------------------------------------------
@@ -275,19 +299,19 @@ void GotoTweener(Record& r, double to, bool silent, Record& root) {
     r.complete = to >= total;
     r.loop = p.loop;
     if (firstStart && !silent) {
-        Fire(r, TweenEvent::Start);
+        Fire(r, TweenEvent::Start, root);
         if (Interrupted(root)) return;
     }
     ApplyTweener(r, p);
     if (silent) return;
-    Fire(r, TweenEvent::Update);
+    Fire(r, TweenEvent::Update, root);
     if (Interrupted(root)) return;
     int crossed = LoopsDone(r) - doneBefore;
     for (int i = 0; i < crossed; ++i) {
-        Fire(r, TweenEvent::StepComplete);
+        Fire(r, TweenEvent::StepComplete, root);
         if (Interrupted(root)) return;
     }
-    if (r.complete && !wasComplete) Fire(r, TweenEvent::Complete);
+    if (r.complete && !wasComplete) Fire(r, TweenEvent::Complete, root);
 }
 
 void SortSequence(Record& s) {
@@ -363,7 +387,7 @@ void Render(Record& s, double a, double b, bool silent, Record& root) {
                 AdvanceChildren(s, at, true, false, root);
                 if (Interrupted(root)) return;
                 for (; i < end && calls[i].at == at; ++i) {
-                    if (calls[i].fn) calls[i].fn();
+                    if (calls[i].fn && !Silenced(s, root)) calls[i].fn();
                     if (Interrupted(root)) return;
                 }
             }
@@ -377,7 +401,7 @@ void Render(Record& s, double a, double b, bool silent, Record& root) {
                 AdvanceChildren(s, at, false, false, root);
                 if (Interrupted(root)) return;
                 for (size_t i = begin; i < end; ++i) {
-                    if (calls[i].fn) calls[i].fn();
+                    if (calls[i].fn && !Silenced(s, root)) calls[i].fn();
                     if (Interrupted(root)) return;
                 }
                 end = begin;
@@ -470,7 +494,7 @@ void GotoSequence(Record& s, double to, bool silent, Record& root) {
     bool wasComplete = s.complete;
     if (!s.started) {
         s.started = true;
-        Fire(s, TweenEvent::Start);
+        Fire(s, TweenEvent::Start, root);
         if (Interrupted(root)) return;
     }
     double len = s.seq->length;
@@ -480,7 +504,7 @@ void GotoSequence(Record& s, double to, bool silent, Record& root) {
         if (Interrupted(root)) return;
         cur = {cur.loop + 1, 0};
         s.elapsed = cur.loop * len;
-        Fire(s, TweenEvent::StepComplete);
+        Fire(s, TweenEvent::StepComplete, root);
         if (Interrupted(root)) return;
         if (s.loopType != LoopType::Yoyo) RewindChildren(s, root);
         s.passFresh = true;
@@ -489,12 +513,12 @@ void GotoSequence(Record& s, double to, bool silent, Record& root) {
     if (Interrupted(root)) return;
     s.elapsed = to;
     s.complete = to >= total;
-    Fire(s, TweenEvent::Update);
+    Fire(s, TweenEvent::Update, root);
     if (Interrupted(root)) return;
     if (s.complete && !wasComplete) {
-        Fire(s, TweenEvent::StepComplete);
+        Fire(s, TweenEvent::StepComplete, root);
         if (Interrupted(root)) return;
-        Fire(s, TweenEvent::Complete);
+        Fire(s, TweenEvent::Complete, root);
     }
 }
 
@@ -538,12 +562,12 @@ void FinishKill(Record& r) {
         r.completeOnKill = false;
         if (!r.complete) {
             JumpToEnd(r);
-            Fire(r, TweenEvent::Complete);
+            Fire(r, TweenEvent::Complete, r);
         }
     }
     if (r.notifyKill) {
         r.notifyKill = false;
-        Fire(r, TweenEvent::Kill);
+        Fire(r, TweenEvent::Kill, r);
     }
     r.busy--;
     s.depth--;
@@ -558,6 +582,7 @@ void KillRecord(Record& r, bool complete) {
 }
 
 void KillQuietly(Record& r) {
+    if (r.dead && !r.completeOnKill && !r.notifyKill) return;
     MarkDead(r);
     r.completeOnKill = r.notifyKill = false;
 }
@@ -570,7 +595,7 @@ void CompleteNow(Record& r) {
     r.busy++;
     s.depth++;
     JumpToEnd(r);
-    Fire(r, TweenEvent::Complete);
+    Fire(r, TweenEvent::Complete, r);
     r.busy--;
     s.depth--;
     Settle(r);
@@ -632,7 +657,8 @@ void Release(uint32_t slot) {
     r.value.reset();
     r.seq.reset();
     r.extras.reset();
-    r.link.Reset();
+    r.owner = nullptr;
+    r.ownerToken.reset();
     r.inUse = false;
     S().freeSlots.push_back(slot);
 }
@@ -675,6 +701,7 @@ void ShiftSequence(SequenceData& q, double by) {
 bool Matches(const Record& r, const TweenSelector& sel) {
     if (sel.everything) return true;
     if (sel.target && r.target == sel.target) return true;
+    if (sel.owner && r.hasOwner && r.owner == sel.owner) return true;
     return !sel.id.empty() && r.extras && r.extras->id == sel.id;
 }
 
@@ -687,6 +714,7 @@ void TweenManager::Install() {
     if (s.hook) return;
     s.hook = Engine::AddHook(FramePhase::AfterUpdate,
                              [] { TweenManager::Update(Time::deltaTime, Time::unscaledDeltaTime); });
+    Engine::AddHook(FramePhase::Shutdown, [] { TweenManager::KillAll(); });
 }
 
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
@@ -698,7 +726,8 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     for (size_t i = 0; i < n; ++i) {
         Record& r = Rec(s.active[i]);
         if (r.dead || r.nested || !r.playing || r.complete) continue;
-        if (!TargetAlive(r)) {
+        // An owner on its way out stops its tweens where they are, this frame already.
+        if (!TargetAlive(r) || (r.hasOwner && r.owner->IsDestroyingInHierarchy())) {
             KillQuietly(r);
             continue;
         }
@@ -849,10 +878,11 @@ void TweenManager::SetId(TweenId id, std::string tag) {
     if (Record* r = Resolve(id)) Ex(*r).id = std::move(tag);
 }
 
-void TweenManager::SetLink(TweenId id, Node* node) {
+void TweenManager::SetOwner(TweenId id, const Object* owner) {
     if (Record* r = Resolve(id)) {
-        r->link = node;
-        r->hasLink = node != nullptr;
+        r->owner = owner;
+        r->ownerToken = owner ? owner->AliveToken() : std::weak_ptr<char>();
+        r->hasOwner = owner != nullptr;
     }
 }
 

@@ -10,6 +10,7 @@ namespace engine {
 
 class AnimationCurve;
 class Node;
+class Object;
 class TweenValue;
 
 // Owns every tween and sequence and advances them once per frame, after Update: game-time tweens on
@@ -48,7 +49,8 @@ public:
     static void SetUpdate(TweenId id, bool ignoreTimeScale);
     static void SetTarget(TweenId id, const void* target);
     static void SetId(TweenId id, std::string tag);
-    static void SetLink(TweenId id, Node* node);
+    // The node or component the tween dies with (null: none).
+    static void SetOwner(TweenId id, const Object* owner);
     static void SetRelative(TweenId id, bool relative);
     static void From(TweenId id, bool relative);
     static void SetCallback(TweenId id, TweenEvent event, TweenCallback callback);

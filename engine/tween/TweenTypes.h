@@ -29,11 +29,27 @@ enum class TweenEvent : uint8_t { Start, Update, StepComplete, Complete, Kill, C
 
 enum class SequencePlacement : uint8_t { Append, Prepend, Join, Insert };
 
-// Which top-level tweens a batch call reaches: everything, those with a target, or those with an id.
+// Which top-level tweens a batch call reaches: everything, those with a target, an id or an owner.
 struct TweenSelector {
     bool everything = false;
     const void* target = nullptr;
     std::string_view id;
+    const void* owner = nullptr;
+};
+
+class Object;
+
+// Says that a tween is made with no owner on purpose: it lives until it ends or is killed, whatever
+// happens to whoever started it. Game code rarely wants this.
+struct Detached {};
+inline constexpr Detached kDetached{};
+
+// Who a tween belongs to: a node or component (it dies with it, see docs/tweens.md), or kDetached.
+struct TweenOwner {
+    TweenOwner(const Object* owner) : object(owner) {}
+    TweenOwner(Detached) : detached(true) {}
+    const Object* object = nullptr;
+    bool detached = false;
 };
 
 enum class TweenControl : uint8_t {

@@ -83,6 +83,7 @@ struct FunctionAccess {
     std::function<T()> get;
     std::function<void(T)> set;
     bool Alive() const { return true; }
+    const Node* Host() const { return nullptr; }
     T Get() const { return get ? get() : T{}; }
     void Set(const T& v) const {
         if (set) set(v);
@@ -93,6 +94,7 @@ struct NodeAccess {
     Ref<Node> node;
     NodeProperty property;
     bool Alive() const { return static_cast<bool>(node); }
+    const Node* Host() const { return node.Get(); }
     Vec3 Get() const {
         Node* n = node.Get();
         return n ? Read(*n, property) : Vec3{};
@@ -107,6 +109,7 @@ struct NodeAxisAccess {
     NodeProperty property;
     int axis;
     bool Alive() const { return static_cast<bool>(node); }
+    const Node* Host() const { return node.Get(); }
     float Get() const {
         Node* n = node.Get();
         if (!n) return 0;
@@ -128,6 +131,7 @@ class LerpValue final : public TweenValue {
 public:
     LerpValue(Access access, T endValue) : access_(std::move(access)), end_(endValue) {}
     bool Alive() const override { return access_.Alive(); }
+    const Object* Host() const override { return access_.Host(); }
     void Capture(bool relative) override {
         start_ = access_.Get();
         if (relative) end_ = Sum(start_, end_);
@@ -166,6 +170,7 @@ public:
     RotationValue(NodeAccess access, Vec3 endValue, RotateMode mode)
         : access_(std::move(access)), end_(endValue), mode_(mode) {}
     bool Alive() const override { return access_.Alive(); }
+    const Object* Host() const override { return access_.Host(); }
     void Capture(bool relative) override {
         start_ = access_.Get();
         bool add = relative || mode_ == RotateMode::WorldAxisAdd || mode_ == RotateMode::LocalAxisAdd;
@@ -210,6 +215,7 @@ public:
           type_(type),
           resolution_(std::max(1, resolution)) {}
     bool Alive() const override { return access_.Alive(); }
+    const Object* Host() const override { return access_.Host(); }
     void Capture(bool relative) override {
         Vec3 start = access_.Get();
         std::vector<Vec3> pts{start};
@@ -267,6 +273,7 @@ public:
     JumpValue(NodeAccess access, Vec3 endValue, float power, int jumps)
         : access_(std::move(access)), end_(endValue), power_(power), jumps_(std::max(1, jumps)) {}
     bool Alive() const override { return access_.Alive(); }
+    const Object* Host() const override { return access_.Host(); }
     void Capture(bool relative) override {
         start_ = access_.Get();
         if (relative) end_ = start_ + end_;
@@ -299,6 +306,7 @@ public:
     OffsetValue(NodeAccess access, std::vector<Vec3> offsets)
         : access_(std::move(access)), offsets_(std::move(offsets)) {}
     bool Alive() const override { return access_.Alive(); }
+    const Object* Host() const override { return access_.Host(); }
     void Capture(bool) override { start_ = access_.Get(); }
     void Apply(float t, int) override {
         t = Clamp01(t);

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Node;
+class Object;
 
 // What a tween animates. It reads its start the first time the tween plays (after any delay), so a
 // tween queued behind another in a sequence starts from wherever the first one left off.
@@ -17,6 +18,8 @@ public:
     virtual ~TweenValue() = default;
     // False once the object it animates is gone; the tween then dies quietly.
     virtual bool Alive() const { return true; }
+    // The node it writes to, if any: its tween stays quiet from the moment the node is to be destroyed.
+    virtual const Object* Host() const { return nullptr; }
     virtual void Capture(bool relative) = 0;
     // Writes the value at eased progress t (Back and Elastic leave [0, 1]) after `cycle` incremental loops.
     virtual void Apply(float t, int cycle) = 0;

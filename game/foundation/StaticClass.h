@@ -9,6 +9,11 @@
 struct StaticClass {
     StaticClass() = delete;
 
+    // Reasons that stop the game clock (engine::Time::HoldPause). Each holder takes and releases its own.
+    static inline const std::string PauseOffline = "offline";
+    static inline const std::string PauseAdvert = "advert";
+    static inline const std::string PauseLesson = "lesson";
+
     // Screens.
     static inline const std::string GamePlayUI = "GamePlayUI";
     static inline const std::string HomeUI = "HomeUI";

@@ -14,10 +14,10 @@ using namespace engine;
 namespace {
 
 Tween FadeTo(Image* image, float alpha, float duration) {
-    return DOTween::To([image] { return image->Alpha(); }, [image](float a) { image->SetAlpha(a); }, alpha,
-                       duration)
-        .SetTarget(image)
-        .SetLink(image->GetNode());
+    return DOTween::To(
+               image, [image] { return image->Alpha(); }, [image](float a) { image->SetAlpha(a); }, alpha,
+               duration)
+        .SetTarget(image);
 }
 
 }  // namespace
@@ -46,12 +46,12 @@ bool SuggestObject::SetUpAt(Node* trans) {
 void SuggestObject::SuggestClick(Node* trans) {
     if (!SetUpAt(trans)) return;
     Node* h = hand.Get();
-    Sequence seq = DOTween::Sequence().Insert(0, DOScale(h, 1.f, 0.3f).SetEase(Ease::Linear));
+    Sequence seq = DOTween::Sequence(h).Insert(0, DOScale(h, 1.f, 0.3f).SetEase(Ease::Linear));
     if (auto* image = h->GetComponent<Image>()) {
         seq.Insert(0, FadeTo(image, 1, 0.3f).SetEase(Ease::Linear));
         seq.Insert(0.5f, FadeTo(image, 0, 0.3f).SetEase(Ease::Linear));
     }
-    sequence_ = seq.SetLoops(-1, LoopType::Restart).SetLink(h);
+    sequence_ = seq.SetLoops(-1, LoopType::Restart);
 }
 
 void SuggestObject::CloseSuggest() {

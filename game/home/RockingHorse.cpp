@@ -20,7 +20,7 @@ void RockingHorse::Used(Node* obj) {
     Node* petNode = visit.petNode;
     Ref<Character> p = visit.pet;
     Vec3 seat = visit.seat, out = visit.out;
-    DOTween::Sequence()
+    DOTween::Sequence(this)
         .Insert(0, DOJump(petNode, seat, 1, 1, 1).SetEase(Ease::Linear).OnComplete([p] {
             if (!p) return;
             p->PlayAnimation(0, StaticClass::ride_horse, true);

@@ -40,17 +40,17 @@ void Seat::Used(Node* obj) {
     Vec3 seat = visit.seat, out = visit.out;
     float secs = static_cast<float>(second);
     float fullX = sizeX, fullY = sizeY;
-    DOTween::Sequence()
+    DOTween::Sequence(this)
         .Insert(0, DOScale(petNode, 0.8f, 1).SetEase(Ease::Linear))
         .Insert(0, DOJump(petNode, seat, 1, 1, 1).SetEase(Ease::Linear).OnComplete([p] {
             // The seat is one picture: a pet drawn behind it would vanish, so it stays in front.
             if (p) p->Flip(p->GetNode()->Position().x + 1);
         }))
-        .Insert(1, DOMove(petNode, seat, 0.2f).OnComplete([p, countdown, bar, secs, fullX, fullY] {
+        .Insert(1, DOMove(petNode, seat, 0.2f).OnComplete([this, p, countdown, bar, secs, fullX, fullY] {
             if (!p) return;
             p->PlayAnimation(0, StaticClass::sleep, true);
             p->CloseEyes(true);
-            DOVirtual::Float(secs, 0, secs + 2, [bar, secs, fullX, fullY](float v) {
+            DOVirtual::Float(this, secs, 0, secs + 2, [bar, secs, fullX, fullY](float v) {
                 if (bar && secs > 0) bar->GetNode()->SetLocalScale({fullX * v / secs, fullY, 1});
             }).SetEase(Ease::Linear);
             if (!countdown) return;

@@ -153,7 +153,7 @@ void SpeakingBox::ForceDestroySpeaking(bool isService, std::function<void()> Fin
         if (TransitionGUI* cover = TransitionGUI::Ins()) cover->HideScreen();
         // Not owned by the bubble: it must fire even after the bubble has gone back to its pool.
         DOVirtual::DelayedCall(
-            2.f,
+            kDetached, 2.f,
             [] {
                 Log::Info("WaitUnHideScene Invoke");
                 if (TransitionGUI* cover = TransitionGUI::Ins()) cover->UnHideScreen();

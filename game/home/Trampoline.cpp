@@ -23,7 +23,7 @@ void Trampoline::Used(Node* obj) {
     Ref<Character> p = visit.pet;
     Ref<Node> pad = TrampolineImage;
     Vec3 seat = visit.seat, out = visit.out;
-    Sequence seq = DOTween::Sequence()
+    Sequence seq = DOTween::Sequence(this)
                        .Insert(0, DOJump(petNode, seat, 1, 1, 1).SetEase(Ease::Linear))
                        .Insert(0, DOScale(petNode, 0.8f, 1).SetEase(Ease::Linear));
     for (int bounce = 1; bounce <= 3; ++bounce) {

@@ -44,12 +44,11 @@ void TrashItem::Setup(bool iscoin) {
     if (!gm || gm->isFirstTrashEffect || !spriteImg) return;
     gm->isFirstTrashEffect = true;
     Node* picture = spriteImg->GetNode();
-    trashTween = DOTween::Sequence()
+    trashTween = DOTween::Sequence(this)
                      .Insert(2.f, DOLocalMoveY(picture, 0.5f, 0.2f).SetEase(Ease::Linear))
                      .Insert(2.2f, DOShakeRotation(picture, 0.5f, 90, 10, 90, true))
                      .Insert(2.7f, DOLocalMoveY(picture, kRest.y, 0.2f).SetEase(Ease::Linear))
-                     .SetLoops(-1, LoopType::Restart)
-                     .SetLink(GetNode());
+                     .SetLoops(-1, LoopType::Restart);
 }
 
 void TrashItem::Pickup() {

@@ -50,13 +50,12 @@ void CurrencyEffect::ForceEffect(Node* targetPos) {
     node->SetActive(true);
     Vec3 target = targetPos ? targetPos->Position() : node->Position();
     Ref<CurrencyEffect> self = this;
-    DOTween::Sequence()
+    DOTween::Sequence(this)
         .Insert(0, DOScale(node, 1.f, 0.5f).SetEase(Ease::OutBack).SetDelay(Random::Range(0.4f, 0.9f)))
         .Insert(1, DOMove(node, target, 0.7f).SetEase(Ease::InBack).SetDelay(Random::Range(0.4f, 0.9f)))
         .OnComplete([self] {
             if (self) self->Land();
-        })
-        .SetLink(node);
+        });
     ApplyHack();
 }
 

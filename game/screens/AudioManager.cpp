@@ -60,15 +60,13 @@ void AudioManager::PlayBGMusic(const std::shared_ptr<AudioClip>& clip) {
     };
     // A change that comes while another fade runs lets both run: each switches the clip when its own
     // fade-out ends, so the later change is what keeps playing.
-    engine::DOVirtual::Float(1, 0, 1, setVolume)
-        .SetLink(GetNode())
-        .OnComplete([source, clip, setVolume, node = engine::Ref<engine::Node>(GetNode())] {
-            if (!source) return;
-            source->clip = clip;
-            source->loop = true;  // read when the clip starts
-            source->Play();
-            engine::DOVirtual::Float(0, 1, 1, setVolume).SetLink(node.Get());
-        });
+    engine::DOVirtual::Float(this, 1, 0, 1, setVolume).OnComplete([this, source, clip, setVolume] {
+        if (!source) return;
+        source->clip = clip;
+        source->loop = true;  // read when the clip starts
+        source->Play();
+        engine::DOVirtual::Float(this, 0, 1, 1, setVolume);
+    });
 }
 
 void AudioManager::PlayBGMusic(int index) {

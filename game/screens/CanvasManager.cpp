@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/harness/StatePicture.h"
 #include "engine/templates/Templates.h"
+#include "engine/tween/DOTween.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/UIManager.h"
 #include "game/home/CharacterManager.h"
@@ -156,6 +157,8 @@ void CanvasManager::CloseUI(BaseUIMenu* ui) {
         return;
     }
     list.erase(it);
+    // A kept screen is only hidden: what it started stops here, as it would if it were destroyed.
+    engine::DOTween::KillOwnedBy(ui);
     ui->Close();
 }
 

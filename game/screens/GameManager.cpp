@@ -81,13 +81,14 @@ void GameManager::Update() {
 void GameManager::CheckInternet() {
     auto* canvas = API::UI::CanvasManager::Ins();
     if (!platform::Reachability::IsOnline()) {
-        Time::timeScale = 0;
+        Time::HoldPause(StaticClass::PauseOffline);
         isOpenedInternetPopup = true;
         // Opened every offline frame so the popup stays in front of its layer.
         if (canvas) canvas->OpenUI(StaticClass::InternetPopup, {}, 99, true);
         return;
     }
-    Time::timeScale = 1;
+    // Back online lifts only the offline pause: an advert, a lesson or a chosen speed stays as it is.
+    Time::ReleasePause(StaticClass::PauseOffline);
     if (isOpenedInternetPopup) {
         if (canvas) canvas->CloseUI(StaticClass::InternetPopup);
         isOpenedInternetPopup = false;

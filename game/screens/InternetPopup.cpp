@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/ui/Button.h"
+#include "game/foundation/StaticClass.h"
 #include "game/screens/Settingwifi.h"
 #include "platform/Reachability.h"
 #include "platform/SystemSettingsProvider.h"
@@ -32,5 +33,8 @@ void Settingwifi::SettingInternet() {
 }
 
 void Settingwifi::CheckInternet() {
-    Time::timeScale = platform::Reachability::IsOnline() ? 1.f : 0.f;
+    if (platform::Reachability::IsOnline())
+        Time::ReleasePause(StaticClass::PauseOffline);
+    else
+        Time::HoldPause(StaticClass::PauseOffline);
 }

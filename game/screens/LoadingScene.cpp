@@ -19,11 +19,12 @@ void LoadingScene::Start() {
 void LoadingScene::FillTo(float value, float seconds) {
     if (!fillImage) return;
     Ref<Image> img = fillImage;
-    DOTween::To([img] { return img ? img->fillAmount : 0.f; },
-                [img](float v) {
-                    if (img) img->fillAmount = v;
-                },
-                value, seconds)
+    DOTween::To(
+        this, [img] { return img ? img->fillAmount : 0.f; },
+        [img](float v) {
+            if (img) img->fillAmount = v;
+        },
+        value, seconds)
         .SetTarget(img.Get());
 }
 

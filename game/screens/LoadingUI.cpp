@@ -19,12 +19,13 @@ PAWCARE_COMPONENT(LoadingUI, "LoadingUI") {
 }
 
 namespace {
-Tween Fade(const Ref<Image>& img, float to, float seconds) {
-    return DOTween::To([img] { return img ? img->Alpha() : 0.f; },
-                       [img](float a) {
-                           if (img) img->SetAlpha(a);
-                       },
-                       to, seconds)
+Tween Fade(const Object* owner, const Ref<Image>& img, float to, float seconds) {
+    return DOTween::To(
+               owner, [img] { return img ? img->Alpha() : 0.f; },
+               [img](float a) {
+                   if (img) img->SetAlpha(a);
+               },
+               to, seconds)
         .SetEase(Ease::Linear)
         .SetTarget(img.Get());
 }
@@ -35,11 +36,11 @@ void LoadingUI::Init(const API::UI::InitParams&) {
         if (p) p->color = {1, 1, 1, 0};
     // Each paw fades in over a second and out over the next, half a second after the one before.
     paws_.Kill();
-    paws_ = DOTween::Sequence();
+    paws_ = DOTween::Sequence(this);
     for (size_t i = 0; i < Paw.size() && i < 5; ++i) {
         float at = 0.5f * static_cast<float>(i);
-        paws_.Insert(at, Fade(Paw[i], 1, 1));
-        paws_.Insert(at + 1, Fade(Paw[i], 0, 1));
+        paws_.Insert(at, Fade(this, Paw[i], 1, 1));
+        paws_.Insert(at + 1, Fade(this, Paw[i], 0, 1));
     }
     paws_.AppendInterval(1);  // the whole round lasts 4 s
     paws_.SetLoops(-1, LoopType::Restart);
@@ -50,13 +51,13 @@ void LoadingUI::Init(const API::UI::InitParams&) {
 
 Tween LoadingUI::Fill(float to, float seconds) {
     Ref<Image> img = LoadingFill;
-    return DOTween::To([img] { return img ? img->fillAmount : 0.f; },
-                       [img](float v) {
-                           if (img) img->fillAmount = v;
-                       },
-                       to, seconds)
-        .SetEase(Ease::Linear)
-        .SetLink(GetNode());
+    return DOTween::To(
+               this, [img] { return img ? img->fillAmount : 0.f; },
+               [img](float v) {
+                   if (img) img->fillAmount = v;
+               },
+               to, seconds)
+        .SetEase(Ease::Linear);
 }
 
 void LoadingUI::FirstHalfDone() {

@@ -52,7 +52,7 @@ void TransitionGUI::ShowTransition(std::function<void()> stepFinish, std::functi
         return;
     }
     Ref<Node> self = GetNode();
-    seq = DOTween::Sequence();
+    seq = DOTween::Sequence(this);
     seq.Insert(0, DOScale(Img.Get(), scaleAfter, timeShow).SetEase(Ease::InOutSine).OnComplete([stepFinish] {
         if (stepFinish) stepFinish();
     }));

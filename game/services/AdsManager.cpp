@@ -1,5 +1,6 @@
 #include "game/services/AdsManager.h"
 
+#include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/DOTween.h"
@@ -7,6 +8,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/foundation/StaticClass.h"
 #include "game/screens/CanvasManager.h"
 #include "platform/AdNetworkProvider.h"
 
@@ -65,6 +67,8 @@ void AdsManager::ShowRewarded(std::function<void()> callback, const std::string&
     engine::Node* ad = engine::Node::Create("RewardedAd", canvas->UILayerParents[2].Get());
     ad->AddComponent<engine::RectTransform>()->SetStretchAll();
     rewardedShowing_ = ad;
+    // The game stands still behind a full-screen advert; the advert itself runs on real time.
+    engine::Time::HoldPause(StaticClass::PauseAdvert);
     AdPicture("Backdrop", ad, "Sprites/Popup/backdrop", {0, 0}, {0, 0})->color = {0, 0, 0, 0.85f};
     engine::Node* tv = AdPicture("Show", ad, "Sprites/Popup/icon_watch_ad", {420, 420}, {0, 80})->GetNode();
     engine::DOScale(tv, 1.1f, 0.4f)
@@ -75,19 +79,20 @@ void AdsManager::ShowRewarded(std::function<void()> callback, const std::string&
     engine::Image* fill = AdPicture("BarFill", ad, "Sprites/Loading/loading_bar_fill", {880, 96}, {0, -250});
     fill->fillMethod = engine::FillMethod::Horizontal;
     fill->fillAmount = 0;
-    engine::DOTween::To([fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, 1.f,
-                        rewardedSeconds)
+    engine::DOTween::To(
+        ad, [fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, 1.f,
+        rewardedSeconds)
         .SetEase(engine::Ease::Linear)
-        .SetUpdate(true)
-        .SetLink(ad);
+        .SetUpdate(true);
     engine::Ref<AdsManager> self = this;
     engine::DOVirtual::DelayedCall(
-        rewardedSeconds,
+        this, rewardedSeconds,
         [self] {
             if (!self) return;
             engine::Log::Info("Rewarded advert '{}' watched to the end", self->placement);
             if (self->rewardedShowing_) engine::Node::Destroy(self->rewardedShowing_.Get());
             self->rewardedShowing_.Reset();
+            engine::Time::ReleasePause(StaticClass::PauseAdvert);
             std::function<void()> reward = std::move(self->callbackReward);
             self->callbackReward = {};
             if (reward) reward();

@@ -105,7 +105,7 @@ TEST_F(AudioTest, MainClipPlaysForItsLengthOnRealTimeOrLoops) {
     s->clip = AudioClip::Load("Audio/half");
     EXPECT_FALSE(s->IsPlaying());
     s->Play();
-    Time::timeScale = 0;  // a frozen game does not stretch sounds
+    Time::HoldPause("test");  // a frozen game does not stretch sounds
     RunFor(0.4f);
     EXPECT_TRUE(s->IsPlaying());
     EXPECT_NEAR(s->Time(), 0.4f, 0.02f);

@@ -67,11 +67,11 @@ TEST_F(RoutineTest, GameTimeFreezesAtTimeScaleZeroButRealTimeGoesOn) {
     Owner* o = MakeOwner();
     o->StartRoutine(Steps(&log));
     o->StartRoutine(Realtime(&hits));
-    Time::timeScale = 0;
+    Time::HoldPause("test");
     RunFor(3.f);
     EXPECT_EQ(hits, 1);
     EXPECT_EQ(log.size(), 1u) << "the game-time wait must not end while frozen";
-    Time::timeScale = 1;
+    Time::ReleasePause("test");
     RunFor(1.1f);
     EXPECT_EQ(log.size(), 3u);
 }

@@ -427,7 +427,7 @@ TEST_F(SkeletonTest, GameClockDrivesViewsUnlessTheyRunOnRealTime) {
     for (auto* v : {game, real, fast, stopped}) v->SetAnimation(0, "swing", true);
 
     Frames(30);  // 0.5 s
-    Time::timeScale = 0;
+    Time::HoldPause("test");
     Frames(30);
     EXPECT_NEAR(game->GetAnimationState()->GetCurrent(0)->TrackTime(), 0.5f, 1e-3) << "frozen with the game";
     EXPECT_NEAR(real->GetAnimationState()->GetCurrent(0)->TrackTime(), 1.0f, 1e-3) << "real time goes on";
@@ -436,7 +436,7 @@ TEST_F(SkeletonTest, GameClockDrivesViewsUnlessTheyRunOnRealTime) {
     // The pose a frame shows follows the animation (hip rotation 45 at 0.5 s).
     EXPECT_NEAR(game->GetSkeleton()->FindBone("hip")->rotation, 45, 1e-2);
 
-    Time::timeScale = 1;
+    Time::ReleasePause("test");
     game->GetAnimationState()->timeScale = 3;
     Frames(6);
     EXPECT_NEAR(game->GetAnimationState()->GetCurrent(0)->TrackTime(), 0.8f, 1e-3);

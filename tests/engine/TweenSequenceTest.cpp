@@ -39,7 +39,7 @@ std::string Tag(const char* name, float value) {
 TEST_F(TweenSequenceTest, AppendJoinInsertAndIntervalsLayOutTheTimeline) {
     Node* n = Node::Create("N");
     Node* s = Node::Create("S");
-    Sequence seq = DOTween::Sequence()
+    Sequence seq = DOTween::Sequence(kDetached)
                        .Append(DOLocalMoveX(n, 5, 1))
                        .Append(DOLocalMoveX(n, 10, 1))  // starts from where the first left off
                        .Join(DOScale(s, 2, 1))
@@ -68,8 +68,9 @@ TEST_F(TweenSequenceTest, CallbacksFireOnceAtTheirExactTimesWhateverTheStep) {
         float v = 0;
         std::vector<std::pair<std::string, float>> seen;
         auto note = [&](const char* name) { return [&seen, &v, name] { seen.emplace_back(name, v); }; };
-        DOTween::Sequence()
-            .Append(DOTween::To([&] { return v; }, [&](float x) { v = x; }, 2, 2))  // v reads as the time
+        DOTween::Sequence(kDetached)
+            .Append(DOTween::To(
+                kDetached, [&] { return v; }, [&](float x) { v = x; }, 2, 2))  // v reads as the time
             .InsertCallback(0, note("a"))
             .InsertCallback(0.5f, note("b"))
             .InsertCallback(1, note("c"))
@@ -102,7 +103,7 @@ TEST_F(TweenSequenceTest, LoopingSequencesReplayTheirCallbacksEveryPass) {
             auto note = [&](const char* name) {
                 return [&log, n, name] { log.push_back(Tag(name, n->LocalPosition().x)); };
             };
-            DOTween::Sequence()
+            DOTween::Sequence(kDetached)
                 .Append(DOLocalMoveX(n, 4, 1))
                 .InsertCallback(0, note("s"))
                 .InsertCallback(0.5f, note("m"))
@@ -120,9 +121,9 @@ TEST_F(TweenSequenceTest, ZeroLengthChildrenReplayEveryPass) {
     Node* n = Node::Create("N");
     int inner = 0, snaps = 0;
     std::vector<float> passStartY;
-    DOTween::Sequence()
+    DOTween::Sequence(kDetached)
         .Append(DOLocalMoveX(n, 4, 1))
-        .Append(DOTween::Sequence().AppendCallback([&] { inner++; }))
+        .Append(DOTween::Sequence(kDetached).AppendCallback([&] { inner++; }))
         .Append(DOLocalMoveY(n, 3, 0).OnComplete([&] { snaps++; }))
         .InsertCallback(0, [&] { passStartY.push_back(n->LocalPosition().y); })
         .SetLoops(3);
@@ -134,7 +135,7 @@ TEST_F(TweenSequenceTest, ZeroLengthChildrenReplayEveryPass) {
 
     // Played backwards, the snap is undone when the playhead passes back over it.
     Node* m = Node::Create("M");
-    DOTween::Sequence()
+    DOTween::Sequence(kDetached)
         .Append(DOLocalMoveX(m, 4, 1))
         .Append(DOLocalMoveY(m, 3, 0))
         .AppendInterval(1)
@@ -149,7 +150,7 @@ TEST_F(TweenSequenceTest, ACallbackMayKillItsOwnSequence) {
     Node* n = Node::Create("N");
     int later = 0, kills = 0;
     Sequence seq;
-    seq = DOTween::Sequence()
+    seq = DOTween::Sequence(kDetached)
               .Append(DOLocalMoveX(n, 4, 1))
               .InsertCallback(0.5f, [&] { seq.Kill(); })
               .InsertCallback(0.5f, [&] { later++; })
@@ -167,7 +168,7 @@ TEST_F(TweenSequenceTest, ACallbackMayKillItsOwnSequence) {
     Node* m = Node::Create("M");
     int completes = 0;
     Sequence done;
-    done = DOTween::Sequence()
+    done = DOTween::Sequence(kDetached)
                .Append(DOLocalMoveX(m, 4, 1))
                .Append(DOLocalMoveY(m, 3, 1))
                .InsertCallback(0.5f, [&] { done.Kill(true); })
@@ -185,10 +186,11 @@ TEST_F(TweenSequenceTest, CallbacksMayStartNewTweensAndSequences) {
     Node* n = Node::Create("N");
     Tween spawned;
     Sequence inner;
-    DOTween::Sequence().AppendInterval(0.5f).AppendCallback([&] {
+    DOTween::Sequence(kDetached).AppendInterval(0.5f).AppendCallback([&] {
         spawned = DOScale(n, 2, 0.5f);
-        inner =
-            DOTween::Sequence().Append(DOLocalMoveX(n, 3, 0.5f)).AppendCallback([&] { n->SetName("Done"); });
+        inner = DOTween::Sequence(kDetached).Append(DOLocalMoveX(n, 3, 0.5f)).AppendCallback([&] {
+            n->SetName("Done");
+        });
     });
     Run(0.5f, 0.25f);
     EXPECT_TRUE(spawned.IsActive());
@@ -203,7 +205,7 @@ TEST_F(TweenSequenceTest, CallbacksMayStartNewTweensAndSequences) {
 TEST_F(TweenSequenceTest, TweensInsideASequenceBelongToIt) {
     Node* n = Node::Create("N");
     Tween child = DOLocalMoveX(n, 4, 1).SetLoops(-1);  // can't loop forever in there: plays once
-    Sequence seq = DOTween::Sequence().Append(child).SetTarget(n);
+    Sequence seq = DOTween::Sequence(kDetached).Append(child).SetTarget(n);
     EXPECT_FLOAT_EQ(seq.Duration(), 1);
     child.Kill();
     child.Pause();
@@ -215,7 +217,7 @@ TEST_F(TweenSequenceTest, TweensInsideASequenceBelongToIt) {
     // A tween that already runs on its own can't be taken in, nor can a started sequence change.
     Tween running = DOLocalMoveY(n, 1, 1);
     Run(0.25f, 0.25f);
-    Sequence late = DOTween::Sequence().Append(running);
+    Sequence late = DOTween::Sequence(kDetached).Append(running);
     EXPECT_EQ(late.Duration(), 0);
     EXPECT_TRUE(running.IsPlaying());
     Tween refused = DOScale(n, 3, 1);
@@ -232,8 +234,8 @@ TEST_F(TweenSequenceTest, TweensInsideASequenceBelongToIt) {
 TEST_F(TweenSequenceTest, NestedSequencesAndPrependKeepTheirOrder) {
     Log log;
     auto note = [&](const char* name) { return [&log, name] { log.push_back(name); }; };
-    Sequence inner = DOTween::Sequence().AppendInterval(0.5f).AppendCallback(note("inner"));
-    Sequence outer = DOTween::Sequence()
+    Sequence inner = DOTween::Sequence(kDetached).AppendInterval(0.5f).AppendCallback(note("inner"));
+    Sequence outer = DOTween::Sequence(kDetached)
                          .AppendCallback(note("outer0"))
                          .Append(inner)
                          .AppendCallback(note("outer1"))
@@ -249,8 +251,8 @@ TEST_F(TweenSequenceTest, NestedSequencesAndPrependKeepTheirOrder) {
 TEST_F(TweenSequenceTest, CompleteLeavesTheStateOfTheLastPass) {
     Node* a = Node::Create("A");
     Node* b = Node::Create("B");
-    Sequence once = DOTween::Sequence().Append(DOLocalMoveX(a, 5, 1)).Append(DOLocalMoveX(a, 10, 1));
-    Sequence yoyo = DOTween::Sequence()
+    Sequence once = DOTween::Sequence(kDetached).Append(DOLocalMoveX(a, 5, 1)).Append(DOLocalMoveX(a, 10, 1));
+    Sequence yoyo = DOTween::Sequence(kDetached)
                         .Append(DOLocalMoveX(b, 5, 1))
                         .Append(DOLocalMoveX(b, 10, 1))
                         .SetLoops(2, LoopType::Yoyo);
@@ -264,7 +266,7 @@ TEST_F(TweenSequenceTest, CompleteLeavesTheStateOfTheLastPass) {
     // Each new pass of a looping sequence starts from the earliest child's start value.
     Node* l = Node::Create("L");
     std::vector<float> passStarts;
-    DOTween::Sequence()
+    DOTween::Sequence(kDetached)
         .Append(DOLocalMoveX(l, 5, 1))
         .Append(DOLocalMoveX(l, 10, 1))
         .InsertCallback(0, [&] { passStarts.push_back(l->LocalPosition().x); })
@@ -274,8 +276,10 @@ TEST_F(TweenSequenceTest, CompleteLeavesTheStateOfTheLastPass) {
 
     // Restarting a kept sequence rewinds every child, the earliest start value last.
     Node* c = Node::Create("C");
-    Sequence kept =
-        DOTween::Sequence().Append(DOLocalMoveX(c, 5, 1)).Append(DOLocalMoveX(c, 10, 1)).SetAutoKill(false);
+    Sequence kept = DOTween::Sequence(kDetached)
+                        .Append(DOLocalMoveX(c, 5, 1))
+                        .Append(DOLocalMoveX(c, 10, 1))
+                        .SetAutoKill(false);
     Run(3, 0.5f);
     EXPECT_TRUE(kept.IsComplete());
     kept.Restart();
@@ -288,9 +292,10 @@ TEST_F(TweenSequenceTest, ADestroyedChildNodeLeavesTheRestPlaying) {
     Node* a = Node::Create("A");
     Node* b = Node::Create("B");
     bool done = false;
-    DOTween::Sequence().Append(DOLocalMoveX(a, 1, 1)).Append(DOLocalMoveX(b, 1, 1)).AppendCallback([&] {
-        done = true;
-    });
+    DOTween::Sequence(kDetached)
+        .Append(DOLocalMoveX(a, 1, 1))
+        .Append(DOLocalMoveX(b, 1, 1))
+        .AppendCallback([&] { done = true; });
     Engine::Frame(0.25f);
     Node::Destroy(a);
     for (int i = 0; i < 10; ++i) Engine::Frame(0.25f);

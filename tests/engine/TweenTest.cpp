@@ -61,9 +61,12 @@ TEST_F(TweenTest, NodeTweensReachTheirExactEndValues) {
     DOMoveY(axes, -3, 0.5f);  // runs alongside DOMoveX: each writes its own axis only
     DOScale(scaled, 1.5f, 1);
     DOLocalRotate(turned, {0, 0, 90}, 1);
-    DOTween::To([&] { return fill; }, [&](float v) { fill = v; }, 0.3f, 1);
-    DOTween::To([&] { return tint; }, [&](Color c) { tint = c; }, Color{0, 0.5f, 1, 0}, 1);
-    DOTween::To([&] { return vec; }, [&](Vec3 v) { vec = v; }, Vec3{1, 2, 3}, 1);
+    DOTween::To(
+        kDetached, [&] { return fill; }, [&](float v) { fill = v; }, 0.3f, 1);
+    DOTween::To(
+        kDetached, [&] { return tint; }, [&](Color c) { tint = c; }, Color{0, 0.5f, 1, 0}, 1);
+    DOTween::To(
+        kDetached, [&] { return vec; }, [&](Vec3 v) { vec = v; }, Vec3{1, 2, 3}, 1);
     Frames(61);
 
     ExpectVec(child->Position(), {4, 4, 0});
@@ -133,7 +136,8 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrement) {
 TEST_F(TweenTest, OneBigStepCrossesEveryLoopBoundary) {
     float v = 0;
     int steps = 0, completes = 0;
-    DOTween::To([&] { return v; }, [&](float x) { v = x; }, 1, 0.1f)
+    DOTween::To(
+        kDetached, [&] { return v; }, [&](float x) { v = x; }, 1, 0.1f)
         .SetLoops(5)
         .OnStepComplete([&] { steps++; })
         .OnComplete([&] { completes++; });
@@ -144,10 +148,10 @@ TEST_F(TweenTest, OneBigStepCrossesEveryLoopBoundary) {
 
     // Endless loops keep counting and never complete.
     int endless = 0;
-    Tween e =
-        DOTween::To([&] { return v; }, [&](float x) { v = x; }, 2, 0.1f).SetLoops(-1).OnStepComplete([&] {
-            endless++;
-        });
+    Tween e = DOTween::To(
+                  kDetached, [&] { return v; }, [&](float x) { v = x; }, 2, 0.1f)
+                  .SetLoops(-1)
+                  .OnStepComplete([&] { endless++; });
     TweenManager::Update(0.35f, 0.35f);
     EXPECT_EQ(endless, 3);
     EXPECT_TRUE(e.IsPlaying());
@@ -212,10 +216,12 @@ TEST_F(TweenTest, KillStopsWhereItIsAndKillCompleteJumpsToTheEnd) {
 
 TEST_F(TweenTest, AReusedSlotDoesNotAnswerAnOldHandle) {
     float v = 0, w = 0;
-    Tween old = DOTween::To([&] { return v; }, [&](float x) { v = x; }, 1, 1);
+    Tween old = DOTween::To(
+        kDetached, [&] { return v; }, [&](float x) { v = x; }, 1, 1);
     old.Kill();
     Frames(1);  // the record is freed and its slot is up for reuse
-    Tween fresh = DOTween::To([&] { return w; }, [&](float x) { w = x; }, 1, 1);
+    Tween fresh = DOTween::To(
+        kDetached, [&] { return w; }, [&](float x) { w = x; }, 1, 1);
     EXPECT_EQ(old.Id().slot, fresh.Id().slot);
     old.Kill();
     old.Pause();
@@ -306,15 +312,16 @@ TEST_F(TweenTest, RealTimeTweensRunWhileTimeScaleZeroFreezesGameTime) {
     int delayedCalls = 0;
     DOLocalMoveX(game, 10, 1).OnStart([&] { gameStarted = true; });
     DOLocalMoveX(real, 10, 1).SetUpdate(true).SetEase(Ease::Linear);
-    DOVirtual::DelayedCall(0.5f, [&] { delayedCalls++; });
-    Time::timeScale = 0;
+    DOVirtual::DelayedCall(kDetached, 0.5f, [&] { delayedCalls++; });
+    Time::HoldPause("test");
     Play(0.5f);
     EXPECT_FALSE(gameStarted);
     EXPECT_EQ(game->LocalPosition().x, 0);
     EXPECT_NEAR(real->LocalPosition().x, 5, 1e-3f);
     EXPECT_EQ(delayedCalls, 1);
 
-    Time::timeScale = 0.5f;
+    Time::ReleasePause("test");
+    Time::SetSpeed(0.5f);
     Play(2.5f);
     EXPECT_TRUE(gameStarted);
     EXPECT_EQ(game->LocalPosition().x, 10);
@@ -328,7 +335,9 @@ TEST_F(TweenTest, ATweenOfADestroyedNodeDiesQuietly) {
     float v = 0;
     Tween t =
         DOScale(n, 2, 1).OnComplete([&] { calls++; }).OnKill([&] { calls++; }).OnUpdate([&] { calls++; });
-    Tween l = DOTween::To([&] { return v; }, [&](float x) { v = x; }, 1, 1).SetLink(linked);
+    Tween l = DOTween::To(
+                  kDetached, [&] { return v; }, [&](float x) { v = x; }, 1, 1)
+                  .SetLink(linked);
     Frames(2);
     calls = 0;
     Node::Destroy(n);
@@ -352,7 +361,9 @@ TEST_F(TweenTest, KillByTargetOrIdReachesOnlyThoseTweens) {
     DOLocalMoveX(a, 10, 1);
     DOScale(a, 3, 1);
     Tween other = DOLocalMoveX(b, 10, 1);
-    Tween fade = DOTween::To([&] { return fill; }, [&](float x) { fill = x; }, 1, 1).SetTarget(image);
+    Tween fade = DOTween::To(
+                     kDetached, [&] { return fill; }, [&](float x) { fill = x; }, 1, 1)
+                     .SetTarget(image);
     Tween tagged = DOLocalMoveY(b, 4, 1).SetId("wobble");
     Frames(5);
 

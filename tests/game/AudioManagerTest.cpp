@@ -167,12 +167,12 @@ TEST_F(AudioGameTest, TwoMusicChangesWithinOneSecondKeepTheLaterClip) {
 
 TEST_F(AudioGameTest, MusicFadesRunOnGameTime) {
     AudioManager* audio = MakeLoadedAudio();
-    Time::timeScale = 0;
+    Time::HoldPause("test");
     audio->PlayBGMusic(2);
     RunFor(3);
     EXPECT_EQ(audio->BGSource->clip, nullptr) << "a frozen game holds the fade";
     EXPECT_FLOAT_EQ(audio->BGSource->Volume(), 1.f);
-    Time::timeScale = 1;
+    Time::ReleasePause("test");
     RunFor(1.2f);
     EXPECT_EQ(audio->BGSource->clip, audio->BGClip[2]);
 }

@@ -110,13 +110,13 @@ TEST_F(ButtonTest, SettingsButtonPressAnimationRunsOnGameTime) {
     MakeLoadedAudio();
     ButtonAudio* b = MakeSettingsButton(TypeButton::VIB, "VibrationBtn");
     b->GetNode()->SetActive(true);
-    Time::timeScale = 0;
+    Time::HoldPause("test");
     Press(b);
     EXPECT_FLOAT_EQ(ScaleOf(b), 0.8f);
     Release(b);
     RunFor(0.5f);
     EXPECT_FLOAT_EQ(ScaleOf(b), 0.8f) << "frozen with the game";
-    Time::timeScale = 1;
+    Time::ReleasePause("test");
     RunFor(0.3f);
     EXPECT_NEAR(ScaleOf(b), 1.f, 1e-4);
 }
@@ -135,7 +135,7 @@ TEST_F(ButtonTest, StandardButtonPopsAndSpringsBackWhileTheGameIsFrozen) {
         handUpAtClick = suggest->hand->ActiveSelf();
     });
 
-    Time::timeScale = 0;
+    Time::HoldPause("test");
     Press(b);
     EXPECT_FLOAT_EQ(ScaleOf(b), 0.8f);
     ASSERT_EQ(audio->listAudioSourceSFX.size(), 1u);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/StaticClass.h"
 #include "game/home/Furniture.h"
 #include "game/home/GameControl.h"
 #include "game/home/Item.h"
@@ -341,13 +343,16 @@ TEST_F(RoomTest, GameControlDragsItemsAndLeavesMarksWhileDrawing) {
     Input::CancelAll();
 }
 
-// Offline frames freeze the game clock; the first online frame unfreezes it, and every online frame
-// puts back a time scale that something else changed.
-TEST_F(RoomTest, TheFlowFreezesTheClockWhileOfflineAndRestoresItOnline) {
+// Offline frames freeze the game clock under the offline pause; going back online lifts that pause and
+// no other, so a chosen speed and another holder's pause live through it.
+TEST_F(RoomTest, TheFlowFreezesTheClockWhileOfflineAndLiftsOnlyItsOwnPause) {
     gm->SetEnabled(true);
+    Time::SetSpeed(2);
+    Time::HoldPause(StaticClass::PauseLesson);
     platform::Reachability::SetForcedOffline(true);
     Frames(2);
-    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_TRUE(Time::IsPauseHeld(StaticClass::PauseOffline));
     EXPECT_TRUE(gm->isOpenedInternetPopup);
     double frozenAt = Time::time;
     Frames(30);
@@ -355,11 +360,13 @@ TEST_F(RoomTest, TheFlowFreezesTheClockWhileOfflineAndRestoresItOnline) {
     platform::Reachability::SetForcedOffline(false);
     Frames(1);
     if (!platform::Reachability::IsOnline()) GTEST_SKIP() << "this machine reports no network";
-    EXPECT_EQ(Time::timeScale, 1);
     EXPECT_FALSE(gm->isOpenedInternetPopup);
-    Time::timeScale = 0.5f;
-    Frames(1);
-    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_FALSE(Time::IsPauseHeld(StaticClass::PauseOffline));
+    EXPECT_EQ(Time::TimeScale(), 0) << "the lesson still holds the clock";
+    Time::ReleasePause(StaticClass::PauseLesson);
+    Frames(2);
+    EXPECT_EQ(Time::TimeScale(), 2) << "online frames leave the chosen speed alone";
+    Time::SetSpeed(1);
 }
 
 // A bought piece: the camera pans to its place at 6 units a second, then the piece is created and

@@ -12,6 +12,7 @@
 #include "engine/templates/Templates.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/DOTween.h"
+#include "engine/tween/NodeTweens.h"
 #include "game/foundation/UIManager.h"
 #include "game/home/CharacterManager.h"
 #include "game/screens/CanvasManager.h"
@@ -39,6 +40,36 @@ struct ProbeScreen : BaseUIMenu {
 
 PAWCARE_COMPONENT(ProbeScreen, "ProbeScreen") {
     f.template Base<BaseUIMenu>();
+}
+
+// A screen that starts a sequence when it opens: a pop, then after a pause it opens "Pop1" itself. Kept
+// or not (destroyed when it closes), it starts nothing that outlives its closing.
+struct SequenceScreen : BaseUIMenu {
+    static inline std::vector<std::string> fired;
+    bool destroyOnClose = false;
+    void Init(const API::UI::InitParams&) override {
+        Node* n = GetNode();
+        DOTween::Sequence(this)
+            .Append(DOScale(n, 1.2f, 0.2f).OnComplete([] { fired.push_back("pop"); }))
+            .AppendInterval(0.3f)
+            .Append(DOScale(n, 1.f, 0.2f).OnComplete([] { fired.push_back("settle"); }))
+            .AppendCallback([] {
+                fired.push_back("open");
+                CanvasManager::Ins()->OpenUI("Pop1");
+            })
+            .OnComplete([] { fired.push_back("done"); });
+    }
+    void Close() override {
+        if (destroyOnClose)
+            Node::Destroy(GetNode());
+        else
+            BaseUIMenu::Close();
+    }
+};
+
+PAWCARE_COMPONENT(SequenceScreen, "SequenceScreen") {
+    f.template Base<BaseUIMenu>();
+    f.Field("destroyOnClose", &SequenceScreen::destroyOnClose);
 }
 
 class ScreenManagerTest : public ::testing::Test {
@@ -152,6 +183,38 @@ TEST_F(ScreenManagerTest, ADestroyedKeptScreenIsBuiltAgain) {
     EXPECT_TRUE(fresh->GetNode()->ActiveInHierarchy());
 }
 
+// Closed in the middle of its sequence, during a frame whose tween step would reach the callback that
+// opens another screen: nothing of the sequence fires after the close, whether the screen is kept
+// (hidden) or destroyed at the end of that frame.
+TEST_F(ScreenManagerTest, AScreenClosedMidSequenceFiresNothingAfterwards) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "kept");
+        Templates::Preload("UI/Seq", destroy
+                                         ? R"({"name": "Seq", "components": [{"type": "SequenceScreen",
+                                                    "destroyOnClose": true}]})"
+                                         : R"({"name": "Seq", "components": [{"type": "SequenceScreen"}]})");
+        SequenceScreen::fired.clear();
+        canvas->OpenUI("Seq", {}, 99, !destroy);
+        for (int i = 0; i < 24; ++i) Engine::Frame(1.f / 60.f);  // 0.4 s: popped, in the pause
+        EXPECT_EQ(SequenceScreen::fired, (std::vector<std::string>{"pop"}));
+        struct Closer : Component {
+            void Update() override {
+                CanvasManager::Ins()->CloseUI("Seq");
+                SetEnabled(false);
+            }
+        };
+        Node::Create("Closer")->AddComponent<Closer>();
+        Engine::Frame(0.5f);  // the close, then a tween step past the end of the sequence
+        for (int i = 0; i < 60; ++i) Engine::Frame(1.f / 60.f);
+        EXPECT_EQ(SequenceScreen::fired, (std::vector<std::string>{"pop"}));
+        EXPECT_FALSE(canvas->IsOpen("Pop1"));
+        EXPECT_EQ(Tweens::Count(), 0);
+        Templates::ClearCache();
+        Templates::Preload(
+            "UI/Pop1", R"({"name": "Pop1", "components": [{"type": "ProbeScreen", "UILayer": "Popup"}]})");
+    }
+}
+
 TEST_F(ScreenManagerTest, TheCurtainPlaysOnRealTimeWhileTheGameIsFrozen) {
     Node* curtainNode = Node::Create("Transition");
     Node* img = Node::Create("Img", curtainNode);
@@ -160,7 +223,7 @@ TEST_F(ScreenManagerTest, TheCurtainPlaysOnRealTimeWhileTheGameIsFrozen) {
     Engine::Frame(0.01f);  // first frame hides it
     EXPECT_FALSE(curtainNode->ActiveSelf());
     int steps = 0, finishes = 0;
-    Time::timeScale = 0;
+    Time::HoldPause("test");
     curtain->ShowTransition([&] { steps++; }, [&] { finishes++; });
     EXPECT_TRUE(curtainNode->ActiveSelf());
     float total = curtain->timeShow * 2 + curtain->timeWait;
@@ -176,7 +239,7 @@ TEST_F(ScreenManagerTest, TheCurtainPlaysOnRealTimeWhileTheGameIsFrozen) {
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(finishes, 1);
     EXPECT_FALSE(curtainNode->ActiveSelf());
-    Time::timeScale = 1;
+    Time::ReleasePause("test");
 }
 
 }  // namespace
