@@ -3,7 +3,7 @@
 
 namespace engine {
 
-// A timeline of tweens and callbacks, made with DOTween::Sequence(). Tweens added to it belong to it:
+// A timeline of tweens and callbacks, made with DOTween::Sequence(owner). Tweens added to it belong to it:
 // they play as part of it and can't be controlled on their own. Build it before it starts (the frame after
 // it was made); changes after that are ignored with a warning. Sequences ease Linear unless told.
 class Sequence final : public TweenHandle<Sequence> {
