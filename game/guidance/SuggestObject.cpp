@@ -55,7 +55,6 @@ void SuggestObject::SuggestClick(Node* trans) {
 }
 
 void SuggestObject::CloseSuggest() {
-    Log::Info("close Suggest");
     sequence_.Kill();
     target_.Reset();
     Node* h = hand.Get();

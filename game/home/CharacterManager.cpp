@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/harness/StatePicture.h"
+#include "engine/storage/Storage.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/NodeTweens.h"
 #include "game/foundation/DynamicDataManager.h"
@@ -144,10 +145,16 @@ void CharacterManager::LoadCharacter(Node* pos) {
             pet->kindName = kind.name;
             pet->GetNode()->SetName(i == 0 ? kind.name : kind.name + std::to_string(i + 1));
             std::optional<PetSkinSave> skin;
-            if (auto text = save->LoadPetData(kind.skin.skinName)) skin = PetSkinSave::FromJson(*text);
+            if (!Storage::Exists(kind.skin.skinName + ".txt")) {
+                // A pet owned before its first visit to the room has no file yet: it starts as its kind.
+                Log::Info("First visit of {}: dressed as its kind", kind.skin.skinName);
+            } else {
+                if (auto text = save->LoadPetData(kind.skin.skinName)) skin = PetSkinSave::FromJson(*text);
+                if (!skin)
+                    Log::Error("Pet file of {} unreadable; using the kind's default skin",
+                               kind.skin.skinName);
+            }
             if (!skin) {
-                // A lost or broken file would leave the pet bare: dress it as its kind and write it again.
-                Log::Error("Pet file of {} unreadable; using the kind's default skin", kind.skin.skinName);
                 skin = kind.skin;
                 save->SavePetData(*skin, kind.skin.skinName);
             }
@@ -215,10 +222,16 @@ void CharacterManager::CallSpeakCharacter() {
         }
         return;
     }
+    bool given = false;
     for (Character* c : list)
-        if (const SpeakContent* content = GetSpeakContent()) c->SetupCallService(*content);
-    isCounting = false;
+        if (const SpeakContent* content = GetSpeakContent()) {
+            c->SetupCallService(*content);
+            given = true;
+        }
+    // Only a hand-out that gave something stops the timer: after one that skipped (the rotation
+    // pointed at a request already out or at furniture not owned), nothing would ever start it again.
     speakCounter = 0;
+    if (given) isCounting = false;
 }
 
 const SpeakContent* CharacterManager::GetSpeakContent() {
@@ -227,7 +240,6 @@ const SpeakContent* CharacterManager::GetSpeakContent() {
     if (!data || !save) return nullptr;
     const auto& list = data->speakData.listSpeakContent;
     int i = save->LoadDataPrefs(IndexSpeakContentKey);
-    Log::Info("test indecontent = {}", i);
     if (i >= static_cast<int>(list.size()) || i < 0) i = 0;
     save->SaveDataPrefs(IndexSpeakContentKey, i + 1);
     if (list.empty()) return nullptr;

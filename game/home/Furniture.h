@@ -29,6 +29,9 @@ public:
     virtual void UnSelected();
     virtual void Used(engine::Node* obj);
 
+    // Only a piece with points to enter and leave by can take a pet and give it back.
+    bool TakesPets() const { return !PosInOut.empty(); }
+
 protected:
     // A pet's stay on a station: who, where it sits and where it leaves.
     struct Visit {

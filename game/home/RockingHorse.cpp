@@ -1,5 +1,8 @@
 #include "game/home/RockingHorse.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Node.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/DOTween.h"
@@ -11,6 +14,8 @@ using namespace engine;
 
 PAWCARE_COMPONENT(RockingHorse, "RockingHorse") {
     f.Base<Furniture>();
+    f.Field("rockAngle", &RockingHorse::rockAngle);
+    f.Field("rockSwing", &RockingHorse::rockSwing);
 }
 
 void RockingHorse::Used(Node* obj) {
@@ -20,24 +25,30 @@ void RockingHorse::Used(Node* obj) {
     Node* petNode = visit.petNode;
     Ref<Character> p = visit.pet;
     Vec3 seat = visit.seat, out = visit.out;
-    DOTween::Sequence(this)
-        .Insert(0, DOJump(petNode, seat, 1, 1, 1).SetEase(Ease::Linear).OnComplete([p] {
-            if (!p) return;
-            p->PlayAnimation(0, StaticClass::ride_horse, true);
-            p->Flip(p->GetNode()->Position().x + 1);
-        }))
-        .Insert(0, DOScale(petNode, 0.8f, 1).SetEase(Ease::Linear))
-        .Insert(1, DOLocalRotate(horse, {0, 0, 4}, 0.5f).SetEase(Ease::Linear))
-        .Insert(1.5f, DOLocalRotate(horse, {0, 0, -4}, 1).SetEase(Ease::Linear))
-        .Insert(2.5f, DOLocalRotate(horse, {0, 0, 4}, 1).SetEase(Ease::Linear))
-        .Insert(3.5f, DOLocalRotate(horse, {0, 0, -4}, 1).SetEase(Ease::Linear))
-        .Insert(4.5f, DOLocalRotate(horse, {0, 0, 0}, 0.5f).SetEase(Ease::Linear))
-        .Insert(5, DOJump(petNode, out, 2.5f, 1, 1).SetEase(Ease::Linear).OnStart([p, out] {
-            if (!p) return;
-            p->Flip(out.x);
-            p->PlayAnimation(0, StaticClass::hold, true);
-            p->PlayAnimation(1, StaticClass::eyeopening, true);
-        }))
+    Sequence seq = DOTween::Sequence(this)
+                       .Insert(0, DOJump(petNode, seat, 1, 1, 1).SetEase(Ease::Linear).OnComplete([p] {
+                           if (!p) return;
+                           p->PlayAnimation(0, StaticClass::ride_horse, true);
+                           p->Flip(p->GetNode()->Position().x + 1);
+                       }))
+                       .Insert(0, DOScale(petNode, 0.8f, 1).SetEase(Ease::Linear));
+    // Half a swing out, whole swings side to side, half a swing back: four seconds in all.
+    float swing = rockSwing > 0 && rockSwing <= 2 ? rockSwing : 1;
+    int swings = std::max(0, static_cast<int>(std::lround(4 / swing)) - 1);
+    float at = 1;
+    seq.Insert(at, DOLocalRotate(horse, {0, 0, rockAngle}, swing / 2).SetEase(Ease::Linear));
+    at += swing / 2;
+    for (int i = 0; i < swings; ++i, at += swing) {
+        float side = i % 2 == 0 ? -rockAngle : rockAngle;
+        seq.Insert(at, DOLocalRotate(horse, {0, 0, side}, swing).SetEase(Ease::Linear));
+    }
+    seq.Insert(at, DOLocalRotate(horse, {0, 0, 0}, swing / 2).SetEase(Ease::Linear));
+    seq.Insert(5, DOJump(petNode, out, 2.5f, 1, 1).SetEase(Ease::Linear).OnStart([p, out] {
+           if (!p) return;
+           p->Flip(out.x);
+           p->PlayAnimation(0, StaticClass::hold, true);
+           p->PlayAnimation(1, StaticClass::eyeopening, true);
+       }))
         .Insert(5, DOScale(petNode, 1.f, 1).SetEase(Ease::Linear))
         .OnComplete([self = Ref<RockingHorse>(this), p] {
             if (self) self->ReleasePet(p.Get());

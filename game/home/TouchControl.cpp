@@ -142,11 +142,10 @@ void TouchControl::Update() {
                 if (isPanningEnable && isPanning && touchPanning == touch.fingerId) isPanning = false;
                 Ref<TouchPoint> point = entry->touchPoint;
                 if (point) {
-                    if (touch.phase == TouchPhase::Ended && !CheckOverUI(touch)) {
+                    if (touch.phase == TouchPhase::Ended && !CheckOverUI(touch))
                         point->Ended();
-                    } else if (CharacterControl* pet = point->HeldPet()) {
-                        pet->Ended(true);
-                    }
+                    else
+                        point->Cancel();
                     if (point) point->GetNode()->SetActive(false);
                 }
                 touches.erase(touches.begin() + (entry - touches.data()));

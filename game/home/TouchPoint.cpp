@@ -72,7 +72,8 @@ void TouchPoint::Moved() {
     for (Collider* c : hits_) {
         Node* owner = c->BodyNode();
         if (auto* fur = owner ? owner->GetComponent<Furniture>() : nullptr) {
-            if (furnitureObject || fur->state != FurnitureState::Free) continue;
+            // A piece that cannot take the pet does not light up under it.
+            if (furnitureObject || fur->state != FurnitureState::Free || !fur->TakesPets()) continue;
             furnitureObject = fur;
             fur->Selected();
         } else if (furnitureObject && furnitureObject->state == FurnitureState::Selected) {
@@ -88,25 +89,45 @@ void TouchPoint::Ended() {
         if (HandleAnalytics* analytics = HandleAnalytics::Instance())
             analytics->LogEventWithString("call_pet_play_" + furnitureObject->GetNode()->Name());
         Furniture* fur = furnitureObject.Get();
-        furnitureObject.Reset();
+        Forget();
         fur->Used(pet->GetNode());
         pet->Ended(false);
-        character_.Reset();
         return;
     }
     if (furnitureObject && !pet) {
         if (furnitureObject->state == FurnitureState::Selected) {
             furnitureObject->UnSelected();
-            furnitureObject.Reset();
             SetPanningEnable(false);
         }
+        Forget();
         return;
     }
     if (pet) {
+        Forget();
         pet->Ended(true);
-        character_.Reset();
         return;
     }
     if (TouchControl* control = TouchControl::Ins(); control && control->touchPanning == touchId)
         control->isPanningEnable = false;
+}
+
+void TouchPoint::Cancel() {
+    CharacterControl* pet = character_.Get();
+    Furniture* fur = furnitureObject.Get();
+    Forget();
+    if (fur && fur->state == FurnitureState::Selected) {
+        fur->UnSelected();
+        SetPanningEnable(false);
+    }
+    if (pet) pet->Ended(true);
+}
+
+void TouchPoint::Forget() {
+    character_.Reset();
+    furnitureObject.Reset();
+}
+
+void TouchPoint::OnDisable() {
+    // Back in the pool: the next finger to take this point must start with empty hands.
+    Forget();
 }

@@ -22,10 +22,16 @@ public:
     void Began();
     void Moved();
     void Ended();
+    // The finger went away without landing in the room (lifted over the interface, or cancelled): a
+    // held pet is let go as an ordinary release, a lit piece goes out, and nothing stays held.
+    void Cancel();
     CharacterControl* HeldPet() const { return character_.Get(); }
+
+    void OnDisable() override;
 
 private:
     void Query();
+    void Forget();
     engine::Ref<CharacterControl> character_;
     std::vector<engine::Collider*> hits_;
 };

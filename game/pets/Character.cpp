@@ -130,10 +130,17 @@ void Character::RequestPath(Vec3 target, void (Character::*onDone)(const PathRes
     Vec2 from = GetNode()->Position().xy();
     GridPathFinder* grid = seeker && seeker->pathFinder ? seeker->pathFinder.Get() : GridPathFinder::Main();
     if (grid) {
-        // Targets drawn beyond the grid are pulled onto its edge, so a pet by a wall still walks.
+        // Points beyond the grid are pulled onto its edge: a target drawn past a wall, and the start of
+        // a pet set down just below the floor band, so that it still walks instead of standing for good.
         const float inset = grid->cellSize * 0.5f;
-        target.x = std::clamp(target.x, grid->origin.x + inset, grid->origin.x + grid->size.x - inset);
-        target.y = std::clamp(target.y, grid->origin.y + inset, grid->origin.y + grid->size.y - inset);
+        auto onGrid = [&](Vec2 p) {
+            return Vec2{std::clamp(p.x, grid->origin.x + inset, grid->origin.x + grid->size.x - inset),
+                        std::clamp(p.y, grid->origin.y + inset, grid->origin.y + grid->size.y - inset)};
+        };
+        from = onGrid(from);
+        Vec2 to = onGrid(target.xy());
+        target.x = to.x;
+        target.y = to.y;
     }
     if (seeker) {
         seeker->StartPath(from, target.xy(), callback);

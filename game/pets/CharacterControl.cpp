@@ -98,7 +98,7 @@ bool CharacterControl::CheckSpeakBoxContent() {
         case ServiceType::furniture:
             if (FurnitureManager* furniture = FurnitureManager::Ins())
                 for (auto& item : furniture->ListFurniture)
-                    if (item && item->Id == content.id) {
+                    if (item && item->Id == content.id && item->TakesPets()) {
                         pet->GoToPlayingFurniture(item.Get());
                         pet->CloseSpeaking();
                         return false;

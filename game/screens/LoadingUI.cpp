@@ -34,7 +34,8 @@ Tween Fade(const Object* owner, const Ref<Image>& img, float to, float seconds) 
 void LoadingUI::Init(const API::UI::InitParams&) {
     for (auto& p : Paw)
         if (p) p->color = {1, 1, 1, 0};
-    // Each paw fades in over a second and out over the next, half a second after the one before.
+    // Each paw fades in over a second and out over the next, half a second after the one before: the
+    // last one is out at 4 s, which is where the round starts again.
     paws_.Kill();
     paws_ = DOTween::Sequence(this);
     for (size_t i = 0; i < Paw.size() && i < 5; ++i) {
@@ -42,7 +43,6 @@ void LoadingUI::Init(const API::UI::InitParams&) {
         paws_.Insert(at, Fade(this, Paw[i], 1, 1));
         paws_.Insert(at + 1, Fade(this, Paw[i], 0, 1));
     }
-    paws_.AppendInterval(1);  // the whole round lasts 4 s
     paws_.SetLoops(-1, LoopType::Restart);
 
     if (LoadingFill) LoadingFill->fillAmount = 0;

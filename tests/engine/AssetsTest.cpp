@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,7 +22,7 @@ protected:
         Log::ResetCounts();
         Log::SetConsole(false);
         previous = Assets::Root();
-        root = std::filesystem::temp_directory_path() / "pawcare-assets-test";
+        root = std::filesystem::temp_directory_path() / ("pawcare-assets-test-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "Data");
         std::filesystem::create_directories(root / "Sprites");

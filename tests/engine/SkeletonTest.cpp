@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -79,7 +80,8 @@ protected:
         EngineTest::SetUp();
         root = std::filesystem::temp_directory_path() /
                ("pawcare-skeleton-" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         Write("Parts/box.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"/>)");
         Write("Parts/pad.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)");

@@ -160,7 +160,6 @@ TEST_F(ButtonTest, StandardButtonPopsAndSpringsBackWhileTheGameIsFrozen) {
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(handUpAtClick) << "the click event comes first, then the hand goes";
     EXPECT_FALSE(suggest->hand->ActiveSelf()) << "a click puts the suggestion hand away";
-    EXPECT_TRUE(Log::Contains("close Suggest"));
 
     // Not interactable: nothing happens at all.
     Release(b);

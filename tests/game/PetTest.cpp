@@ -114,15 +114,19 @@ TEST_F(RoomTest, FinishedServiceDropsTheRequestAbandonedOneShowsItAgain) {
         EXPECT_EQ(pet->listSpeak.size(), finished ? 0u : 1u);
         EXPECT_EQ(pets->listSpeakContentCurrent.size(), finished ? 0u : 1u);
         if (finished) {
+            // An emoji shows for its 2 s and then goes: with the request served nothing comes back.
             ASSERT_TRUE(pet->HasLiveBubble());
-            EXPECT_EQ(pet->speakingBox->speakContent.serviceType, ServiceType::emoji);
-        }
-        RunFor(2.3f);
-        // The emoji has gone after its 2 s; the open request is back over the pet.
-        if (finished) {
-            EXPECT_TRUE(!pet->HasLiveBubble() ||
-                        pet->speakingBox->speakContent.serviceType == ServiceType::emoji);
+            SpeakingBox* emoji = pet->speakingBox.Get();
+            EXPECT_EQ(emoji->speakContent.serviceType, ServiceType::emoji);
+            RunFor(1.9f);
+            EXPECT_TRUE(pet->HasLiveBubble());
+            EXPECT_EQ(pet->speakingBox.Get(), emoji);
+            RunFor(0.4f);
+            EXPECT_FALSE(pet->HasLiveBubble());
+            EXPECT_EQ(pet->characterControl->state, CharacterState::Free);
         } else {
+            // The open request is back over the pet once it resumes, 2.1 s later.
+            RunFor(2.3f);
             ASSERT_TRUE(pet->HasLiveBubble());
             EXPECT_EQ(pet->speakingBox->IdService, request->id);
         }
@@ -257,4 +261,14 @@ TEST_F(RoomTest, APetThrownBeyondTheRoomWalksBackToTheEntry) {
     RunFor(12);
     EXPECT_EQ(h.control->state, CharacterState::Free);
     EXPECT_LT(pet->GetNode()->Position().x, 8);
+}
+
+// A pet set down just below the floor band (a quick drag to the bottom edge) still finds its way.
+TEST_F(RoomTest, APetSetDownBelowTheGridWalksOn) {
+    Character* pet = AddPet({0, grid->origin.y - 0.04f, 0});
+    pet->Init();
+    RunFor(20);
+    Vec3 p = pet->GetNode()->Position();
+    EXPECT_GT(Vec3::Distance(p, {0, grid->origin.y - 0.04f, 0}), 0.5f) << "it never left the spot";
+    EXPECT_GE(p.y, grid->origin.y);
 }

@@ -3,6 +3,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/StaticClass.h"
 #include "game/home/Furniture.h"
@@ -253,7 +256,8 @@ TEST_F(RoomTest, LoadingCreatesOwnedPetsAndRewritesALostSkinFile) {
     ASSERT_EQ(pets->listCharacter.size(), 3u);
     EXPECT_EQ(pets->listCharacter[2]->petSkinSave->skinName, "Pip");
     EXPECT_TRUE(save->LoadPetData("Pip").has_value());
-    EXPECT_TRUE(Log::Contains("Save file not found"));
+    // A pet owned before its first visit has no file yet: not an error.
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0) << Log::History();
 }
 
 // Each station holds a dropped pet for its sequence and frees it with a heart: the horse 6 s, the
@@ -408,4 +412,93 @@ TEST_F(RoomTest, UsingAPieceServesOnlyARequestForIt) {
         EXPECT_EQ(pet->listSpeak.empty(), std::string(wanted) == "fur.RockingHorse");
         RunFor(6.5f);
     }
+}
+
+namespace {
+
+// One frame with a finger event fed in first, as the app runs it.
+template <typename F>
+void Finger(F&& feed) {
+    Input::BeginFrame();
+    feed();
+    Engine::Frame(1.f / 60.f);
+}
+
+bool PointsHoldNothing(PoolController* pools) {
+    for (auto& p : pools->listTouchPoint)
+        if (p && (p->HeldPet() || p->furnitureObject)) return false;
+    return true;
+}
+
+}  // namespace
+
+// A finger lifted over the HUD ends its touch like any other: a carried pet is thrown, a pressed piece
+// goes out, and the pooled touch point keeps nothing, so the next finger that takes it starts clean.
+TEST_F(RoomTest, AFingerLiftedOverTheHudLeavesNothingHeld) {
+    Node* hud = Node::Create("Hud");
+    hud->AddComponent<RectTransform>();
+    hud->AddComponent<Canvas>();
+    Node* button = Node::Create("HomeBtn", hud);
+    auto* rt = button->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 1};
+    rt->pivot = {0, 1};
+    rt->sizeDelta = {300, 300};
+    button->AddComponent<Image>();
+    Vec2 overHud = Canvas::ReferenceToScreen({150, 150});
+    data->furnitureData.listFurniture = {Horse(-4)};
+    save->SaveDataPrefs("fur.RockingHorse", 1);
+    furniture->CreateFurniture("fur.RockingHorse");
+    Furniture* horse = furniture->ListFurniture[0].Get();
+    Character* pet = AddPet({2, -3, 0});
+    pet->Init();
+    RunFor(0.5f);
+
+    // A pet carried onto the HUD.
+    Finger([&] {
+        Input::FingerDown(1, cam->WorldToScreen(pet->GetNode()->Position().xy() + Vec2{0, 0.6f}));
+    });
+    ASSERT_EQ(pet->characterControl->state, CharacterState::Selected);
+    Finger([&] { Input::FingerMove(1, overHud); });
+    Finger([&] { Input::FingerUp(1, overHud); });
+    EXPECT_FALSE(pet->characterControl->touchSelect);
+    EXPECT_TRUE(PointsHoldNothing(pools));
+    RunFor(3);
+    EXPECT_EQ(pet->characterControl->state, CharacterState::Free) << "thrown and landed";
+
+    // A piece pressed and lifted over the HUD.
+    Finger([&] { Input::FingerDown(2, cam->WorldToScreen({-4, -1.5f})); });
+    EXPECT_EQ(horse->state, FurnitureState::Selected);
+    Finger([&] { Input::FingerMove(2, overHud); });
+    Finger([&] { Input::FingerUp(2, overHud); });
+    EXPECT_EQ(horse->state, FurnitureState::Free);
+    EXPECT_TRUE(PointsHoldNothing(pools));
+
+    // The pet then asks for the horse; a tap on its bubble sends it there to ride.
+    pets->listSpeakContentCurrent.push_back(Speak("fur.RockingHorse", ServiceType::furniture));
+    pet->SetupCallService(Speak("fur.RockingHorse", ServiceType::furniture));
+    pet->CallActionAI();
+    ASSERT_TRUE(pet->HasLiveBubble());
+    Vec2 onPet = cam->WorldToScreen(pet->GetNode()->Position().xy() + Vec2{0, 0.6f});
+    Finger([&] { Input::FingerDown(3, onPet); });
+    Finger([&] { Input::FingerUp(3, onPet); });
+    EXPECT_EQ(pet->characterControl->state, CharacterState::Free) << "walking to the horse, not thrown";
+    RunFor(8);
+    EXPECT_EQ(horse->state, FurnitureState::Playing);
+    EXPECT_EQ(pet->characterControl->state, CharacterState::Playing);
+}
+
+// With one or two pets a hand-out that gave nothing (the rotation pointed at furniture not owned) keeps
+// the timer running, so the next interval hands the following request out.
+TEST_F(RoomTest, AHandOutThatGaveNothingKeepsTheTimerRunning) {
+    save->SaveDataPrefs("completetutorial", 1);
+    save->SaveDataPrefs(CharacterManager::IndexSpeakContentKey, 1);  // the rocking horse, not owned
+    Character* pet = AddPet();
+    pets->isCounting = true;
+    RunFor(15.1f);
+    EXPECT_TRUE(pet->listSpeak.empty());
+    EXPECT_TRUE(pets->isCounting);
+    RunFor(15);
+    ASSERT_EQ(pet->listSpeak.size(), 1u);
+    EXPECT_EQ(pet->listSpeak[0].id, "clear");
+    EXPECT_FALSE(pets->isCounting) << "it stops once something was given";
 }

@@ -13,10 +13,12 @@
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/NodeTweens.h"
+#include "engine/ui/Image.h"
 #include "game/foundation/UIManager.h"
 #include "game/home/CharacterManager.h"
 #include "game/screens/CanvasManager.h"
 #include "game/screens/GameManager.h"
+#include "game/screens/LoadingUI.h"
 #include "game/screens/TransitionGUI.h"
 
 using namespace engine;
@@ -261,4 +263,39 @@ TEST_F(ScreenManagerTest, TheTitleWaitsForTheSaveEvenWhenTheBarIsFull) {
     Engine::Frame(1.f / 60.f);
     EXPECT_TRUE(canvas->IsOpen("HomeUI"));
     EXPECT_FALSE(canvas->IsOpen("LoadingUI"));
+}
+
+// The paw trail: each paw shows in turn, and the round lasts four seconds before it starts again.
+TEST_F(ScreenManagerTest, LoadingPawsShowInTurnAndLoopEveryFourSeconds) {
+    std::string paws, refs;
+    for (int i = 0; i < 5; ++i) {
+        paws += std::string(i ? "," : "") + R"({"name": "Paw)" + std::to_string(i) +
+                R"(", "components": [{"type": "RectTransform"}, {"type": "Image"}]})";
+        refs +=
+            std::string(i ? "," : "") + R"({"ref": "Paw)" + std::to_string(i) + R"(", "component": "Image"})";
+    }
+    Templates::Preload("UI/LoadingUI", R"({"name": "LoadingUI", "components": [{"type": "LoadingUI",
+        "loadingTime": 60, "Paw": [)" + refs +
+                                           R"(]}], "children": [)" + paws + "]}");
+    BaseUIMenu* screen = canvas->OpenUI("LoadingUI");
+    ASSERT_NE(screen, nullptr);
+    auto* loading = static_cast<LoadingUI*>(screen);
+    ASSERT_EQ(loading->Paw.size(), 5u);
+    const int frames = 9 * 60;
+    std::vector<std::vector<float>> alpha(5);
+    for (int f = 0; f < frames; ++f) {
+        Engine::Frame(1.f / 60.f);
+        for (int i = 0; i < 5; ++i) alpha[i].push_back(loading->Paw[i]->Alpha());
+    }
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE("paw " + std::to_string(i));
+        float most = *std::max_element(alpha[i].begin(), alpha[i].begin() + 4 * 60);
+        EXPECT_GT(most, 0.9f) << "shows within the first round";
+        // Brightest half a second after the paw before it.
+        int peak = static_cast<int>(std::max_element(alpha[i].begin(), alpha[i].begin() + 4 * 60) -
+                                    alpha[i].begin());
+        EXPECT_NEAR(peak, 60 + 30 * i, 3);
+        for (int f = 0; f + 4 * 60 < frames; f += 7)
+            EXPECT_NEAR(alpha[i][f], alpha[i][f + 4 * 60], 0.05f) << f;
+    }
 }
