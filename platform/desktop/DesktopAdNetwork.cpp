@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "platform/Deliveries.h"
 #include "platform/Reachability.h"
+#include "platform/desktop/HouseAdverts.h"
 
 namespace platform {
 
@@ -72,20 +73,33 @@ void DesktopAdNetwork::DoShow(AdFormat format, const std::string&) {
         n.Send(format, AdEvent::Kind::Displayed);
         n.Send(format, AdEvent::Kind::RevenuePaid);
     });
-    // Banners and rectangles stay until hidden; full-screen adverts close by themselves.
-    if (staysOnScreen) return;
-    Answer(showSeconds, [format](DesktopAdNetwork& n) {
-        if (n.slots_[format] != Slot::Showing) return;
-        n.slots_[format] = Slot::Empty;
-        if (format == AdFormat::Rewarded) n.Send(format, AdEvent::Kind::Rewarded);
-        n.Send(format, AdEvent::Kind::Hidden);
-    });
+    // Banners and rectangles stay until hidden; a full-screen advert stays until its close button.
+    if (staysOnScreen) {
+        HouseAdverts::ShowPanel(format);
+        return;
+    }
+    std::weak_ptr<DesktopAdNetwork*> self = self_;
+    HouseAdverts::FullScreen advert;
+    advert.closeSeconds = closeSeconds;
+    advert.watchSeconds = watchSeconds;
+    advert.rewarded = [self, format] {
+        if (auto p = self.lock()) (*p)->Send(format, AdEvent::Kind::Rewarded);
+    };
+    advert.closed = [self, format] {
+        auto p = self.lock();
+        if (!p) return;
+        (*p)->slots_[format] = Slot::Empty;
+        (*p)->Send(format, AdEvent::Kind::Hidden);
+    };
+    HouseAdverts::ShowFullScreen(format, std::move(advert));
 }
 
 void DesktopAdNetwork::DoHide(AdFormat format) {
     // A hidden banner or rectangle stays loaded and can show again.
-    if ((format == AdFormat::Banner || format == AdFormat::MRec) && slots_[format] == Slot::Showing)
+    if ((format == AdFormat::Banner || format == AdFormat::MRec) && slots_[format] == Slot::Showing) {
         slots_[format] = Slot::Ready;
+        HouseAdverts::Hide(format);
+    }
 }
 
 }  // namespace platform

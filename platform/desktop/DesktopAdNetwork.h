@@ -7,15 +7,17 @@
 namespace platform {
 
 // A simulated advert network: adverts load after a latency with a fill rate, fail with the network's
-// codes (no fill, no network), and a shown full-screen advert closes by itself after a while (a rewarded
-// one rewards first). It serves our own house adverts, which pay nothing. Draws come from a generator of
+// codes (no fill, no network, not ready), and show our own house adverts (HouseAdverts), which pay
+// nothing: a full-screen one closes with its close button, a rewarded one rewards only when watched
+// to the end. Draws come from a generator of
 // its own, so adverts never change the game's random sequence and a run replays alike.
 class DesktopAdNetwork : public AdNetworkProvider {
 public:
     double initSeconds = 0.2;
     double loadSeconds = 1.0;
-    double fillRate = 1.0;     // share of loads that get an advert
-    double showSeconds = 5.0;  // how long a full-screen advert covers the game
+    double fillRate = 1.0;      // share of loads that get an advert
+    double closeSeconds = 3.0;  // a full-screen advert's close button comes after this
+    double watchSeconds = 5.0;  // a rewarded advert rewards when watched this long
     static constexpr const char* kSdk = "PawCareHouseAds";
 
     bool IsReady(AdFormat format) const override;

@@ -8,8 +8,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/Button.h"
 #include "platform/Deliveries.h"
 #include "platform/DeviceClock.h"
 #include "platform/PlatformRequests.h"
@@ -22,6 +24,7 @@
 #include "platform/desktop/DesktopStorePage.h"
 #include "platform/desktop/DesktopSystemSettings.h"
 #include "platform/desktop/DesktopVibration.h"
+#include "platform/desktop/HouseAdverts.h"
 
 using namespace platform;
 using nlohmann::json;
@@ -220,8 +223,30 @@ TEST_F(ProvidersTest, TheAdNetworkLoadsFillsFailsAndShows) {
     RunSeconds(0.6);
     EXPECT_TRUE(ads.IsReady(AdFormat::Rewarded));
     ads.Show(AdFormat::Rewarded, "MoreCoins");
-    RunSeconds(5.1);
+    RunSeconds(0.1);
+    engine::Node* screen = HouseAdverts::Showing(AdFormat::Rewarded);
+    ASSERT_NE(screen, nullptr);
+    engine::Node* close = screen->Find("Panel/CloseBtn");
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->ActiveSelf()) << "the close button comes after a few seconds";
+    RunSeconds(3);
+    EXPECT_TRUE(close->ActiveSelf());
+    RunSeconds(2);  // watched to the end: the reward comes, the advert stays until closed
     EXPECT_FALSE(ads.IsReady(AdFormat::Rewarded)) << "a shown advert is used up";
+    close->GetComponent<engine::Button>()->onClick.Invoke();
+    RunSeconds(0.1);
+    EXPECT_EQ(HouseAdverts::Showing(AdFormat::Rewarded), nullptr);
+
+    // Closed before its end, a rewarded advert rewards nothing.
+    ads.Load(AdFormat::Rewarded, "reward-unit");
+    RunSeconds(1.1);
+    ads.Show(AdFormat::Rewarded, "MoreHeart");
+    RunSeconds(3.1);
+    HouseAdverts::Showing(AdFormat::Rewarded)
+        ->Find("Panel/CloseBtn")
+        ->GetComponent<engine::Button>()
+        ->onClick.Invoke();
+    RunSeconds(3);
 
     ads.fillRate = 0;
     ads.Load(AdFormat::Interstitial, "inter-unit");
@@ -237,7 +262,9 @@ TEST_F(ProvidersTest, TheAdNetworkLoadsFillsFailsAndShows) {
     ads.Show(AdFormat::Banner, "banner");
     ads.Show(AdFormat::Banner, "banner");
     RunSeconds(10);
+    EXPECT_NE(HouseAdverts::Showing(AdFormat::Banner), nullptr) << "a banner stays";
     ads.Hide(AdFormat::Banner);
+    RunSeconds(0.1);
     EXPECT_TRUE(ads.IsReady(AdFormat::Banner)) << "a hidden banner can show again";
 
     const std::vector<std::string> expected = {
@@ -247,6 +274,10 @@ TEST_F(ProvidersTest, TheAdNetworkLoadsFillsFailsAndShows) {
         "rewarded RevenuePaid",
         "rewarded Rewarded",
         "rewarded Hidden",
+        "rewarded Loaded",
+        "rewarded Displayed",
+        "rewarded RevenuePaid",
+        "rewarded Hidden",
         "interstitial LoadFailed 204",
         "interstitial LoadFailed -1009",
         "banner Loaded",
@@ -254,7 +285,8 @@ TEST_F(ProvidersTest, TheAdNetworkLoadsFillsFailsAndShows) {
         "banner RevenuePaid",
     };
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(PlatformRequests::Count("ads", "show"), 4);
+    EXPECT_EQ(HouseAdverts::Showing(AdFormat::Banner), nullptr) << "hidden";
+    EXPECT_EQ(PlatformRequests::Count("ads", "show"), 5);
     EXPECT_EQ(PlatformRequests::Picture()["ads"]["requests"][3]["params"],
               (json{{"format", "rewarded"}, {"placement", "MoreCoins"}}));
     AdNetworkProvider::Reset();
