@@ -86,11 +86,11 @@ void HouseAdverts::ShowFullScreen(AdFormat format, FullScreen advert) {
         fill->preserveAspect = false;
         fill->fillMethod = engine::FillMethod::Horizontal;
         fill->fillAmount = 0;
-        engine::DOTween::To([fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; },
-                            1.f, static_cast<float>(shared->watchSeconds))
+        engine::DOTween::To(
+            ad, [fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, 1.f,
+            static_cast<float>(shared->watchSeconds))
             .SetEase(engine::Ease::Linear)
-            .SetUpdate(true)
-            .SetLink(ad);
+            .SetUpdate(true);
         Deliveries::Post(shared->watchSeconds, [alive, shared] {
             if (alive && shared->rewarded) shared->rewarded();
         });
