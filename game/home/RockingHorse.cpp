@@ -50,7 +50,5 @@ void RockingHorse::Used(Node* obj) {
            p->PlayAnimation(1, StaticClass::eyeopening, true);
        }))
         .Insert(5, DOScale(petNode, 1.f, 1).SetEase(Ease::Linear))
-        .OnComplete([self = Ref<RockingHorse>(this), p] {
-            if (self) self->ReleasePet(p.Get());
-        });
+        .OnComplete([this, p] { ReleasePet(p.Get()); });
 }

@@ -71,7 +71,5 @@ void Seat::Used(Node* obj) {
             p->PlayAnimation(1, StaticClass::eyeopening, true);
         }))
         .Insert(secs + 2.7f, DOScale(petNode, 1.f, 1).SetEase(Ease::Linear))
-        .OnComplete([self = Ref<Seat>(this), p] {
-            if (self) self->ReleasePet(p.Get());
-        });
+        .OnComplete([this, p] { ReleasePet(p.Get()); });
 }

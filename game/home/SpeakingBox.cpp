@@ -163,11 +163,8 @@ void SpeakingBox::ForceDestroySpeaking(bool isService, std::function<void()> Fin
         StartRoutine(WaitPlayActionFinish(std::move(Finish)));
     } else {
         TrackEntry* e = PlayAnimation(0, "burst_2", false);
-        Ref<SpeakingBox> self(this);
         if (e && e->Valid()) {
-            e->Complete += [self, Finish](TrackEntry&) {
-                if (self) self->CompleteSpeakBox(Finish);
-            };
+            e->Complete.Add(this, [this, Finish](TrackEntry&) { CompleteSpeakBox(Finish); });
         } else {
             CompleteSpeakBox(std::move(Finish));
         }

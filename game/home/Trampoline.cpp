@@ -51,7 +51,5 @@ void Trampoline::Used(Node* obj) {
            p->PlayAnimation(1, StaticClass::eyeopening, true);
        }))
         .Insert(4, DOScale(petNode, 1.f, 1).SetEase(Ease::Linear))
-        .OnComplete([self = Ref<Trampoline>(this), p] {
-            if (self) self->ReleasePet(p.Get());
-        });
+        .OnComplete([this, p] { ReleasePet(p.Get()); });
 }

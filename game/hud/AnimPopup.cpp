@@ -30,9 +30,8 @@ void AnimPopup::CloseAnim(std::function<void()> finish) {
 void AnimPopup::Play(Vec3 position, Vec3 scale, bool entering, std::function<void()> finish) {
     isAnimPlaying = true;
     Node* panel = rect.Get();
-    Ref<AnimPopup> self = this;
-    auto done = [self, finish = std::move(finish)] {
-        if (self) self->isAnimPlaying = false;
+    auto done = [this, finish = std::move(finish)] {
+        isAnimPlaying = false;
         if (finish) finish();
     };
     if (!panel) {
@@ -42,5 +41,5 @@ void AnimPopup::Play(Vec3 position, Vec3 scale, bool entering, std::function<voi
     DOTween::Kill(panel);
     Ease ease = entering ? Ease::OutBack : Ease::InBack;
     DOScale(panel, scale, timeAnim).SetEase(ease).SetDelay(timeDelay);
-    DOLocalMove(panel, position, timeAnim).SetEase(ease).SetDelay(timeDelay).OnComplete(done);
+    DOLocalMove(panel, position, timeAnim).SetEase(ease).SetDelay(timeDelay).SetLink(this).OnComplete(done);
 }

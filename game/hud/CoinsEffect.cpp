@@ -27,24 +27,20 @@ void CoinsEffect::PlayEffect() {
     Node* node = GetNode();
     Vec3 p = node->Position();
     Vec3 scatter{p.x + Random::Range(-1.f, 1.f), p.y + Random::Range(-1.f, 1.f), 0};
-    Ref<CoinsEffect> self = this;
-    Ref<Node> coin = node;
-    DOMove(node, scatter, 1.f).OnComplete([self, coin] {
-        if (!self || !coin) return;
-        DOMove(coin.Get(), CoinBarPosition(coin.Get()), 0.5f)
+    DOMove(node, scatter, 1.f).SetLink(this).OnComplete([this] {
+        DOMove(GetNode(), CoinBarPosition(GetNode()), 0.5f)
             .SetEase(Ease::InBack)
             .SetDelay(Random::Range(0.f, 1.f))
-            .OnComplete([self] {
-                if (self) self->Land();
-            });
+            .SetLink(this)
+            .OnComplete([this] { Land(); });
     });
 }
 
 void CoinsEffect::ForcePlayEffect() {
-    Ref<CoinsEffect> self = this;
-    DOMove(GetNode(), CoinBarPosition(GetNode()), 0.5f).SetEase(Ease::Linear).OnComplete([self] {
-        if (self) self->Land();
-    });
+    DOMove(GetNode(), CoinBarPosition(GetNode()), 0.5f)
+        .SetEase(Ease::Linear)
+        .SetLink(this)
+        .OnComplete([this] { Land(); });
 }
 
 void CoinsEffect::Land() {

@@ -34,13 +34,11 @@ void CurrencyEffect::Claim(Node* targetPos) {
     Node* node = GetNode();
     node->SetActive(true);
     if (!targetPos) return;
-    Ref<CurrencyEffect> self = this;
     DOMove(node, targetPos->Position(), 0.7f)
         .SetEase(Ease::InBack)
         .SetDelay(Random::Range(0.2f, 0.7f))
-        .OnComplete([self] {
-            if (self) self->Land();
-        });
+        .SetLink(this)
+        .OnComplete([this] { Land(); });
 }
 
 void CurrencyEffect::ForceEffect(Node* targetPos) {
@@ -49,13 +47,10 @@ void CurrencyEffect::ForceEffect(Node* targetPos) {
     node->SetLocalScale({0, 0, 0});
     node->SetActive(true);
     Vec3 target = targetPos ? targetPos->Position() : node->Position();
-    Ref<CurrencyEffect> self = this;
     DOTween::Sequence(this)
         .Insert(0, DOScale(node, 1.f, 0.5f).SetEase(Ease::OutBack).SetDelay(Random::Range(0.4f, 0.9f)))
         .Insert(1, DOMove(node, target, 0.7f).SetEase(Ease::InBack).SetDelay(Random::Range(0.4f, 0.9f)))
-        .OnComplete([self] {
-            if (self) self->Land();
-        });
+        .OnComplete([this] { Land(); });
     ApplyHack();
 }
 

@@ -124,16 +124,9 @@ void GamePlayUI::Init(const API::UI::InitParams& initParams) {
     ActiveButton(FloatParam(initParams, 2, 0.1f));
     if (hub) {
         // One more registration per open, as the save raises them; the checks are idempotent.
-        Ref<GamePlayUI> self = this;
-        hub->NotiClub.Add([self] {
-            if (self) self->CheckNotiClub();
-        });
-        hub->NotiShop.Add([self] {
-            if (self) self->CheckNotiShop();
-        });
-        hub->NotiMinigame.Add([self] {
-            if (self) self->CheckNotiMinigame();
-        });
+        hub->NotiClub.Add(this, [this] { CheckNotiClub(); });
+        hub->NotiShop.Add(this, [this] { CheckNotiShop(); });
+        hub->NotiMinigame.Add(this, [this] { CheckNotiMinigame(); });
     }
     StartRoutine(WaitCheckTutorial());
     if (AudioManager* audio = AudioManager::Ins()) audio->PlayBGMusic(1);
@@ -179,23 +172,19 @@ void GamePlayUI::Start() {
 void GamePlayUI::WireOnce() {
     if (wired_) return;
     wired_ = true;
-    Ref<GamePlayUI> self = this;
-    auto wire = [self](const Ref<Button>& button, void (GamePlayUI::*handler)()) {
-        if (button)
-            button->onClick.Add([self, handler] {
-                if (self) (self.Get()->*handler)();
-            });
+    auto wire = [this](const Ref<Button>& button, void (GamePlayUI::*handler)()) {
+        if (button) button->onClick.Add(this, [this, handler] { (this->*handler)(); });
     };
     wire(HomeBtn, &GamePlayUI::HomeBtnOnClick);
     wire(ClubBtn, &GamePlayUI::ClubBtnOnClick);
     wire(ShopBtn, &GamePlayUI::ShopBtnOnClick);
     wire(MinigameBtn, &GamePlayUI::MinigameBtnOnClick);
     if (DynamicDataManager* save = DynamicDataManager::Ins()) {
-        save->OnNumCoinChange.Add([self] {
-            if (self && self->coinsBar) self->coinsBar->LoadCurrency();
+        save->OnNumCoinChange.Add(this, [this] {
+            if (coinsBar) coinsBar->LoadCurrency();
         });
-        save->OnNumHeartChange.Add([self] {
-            if (self && self->heartBar) self->heartBar->LoadCurrency();
+        save->OnNumHeartChange.Add(this, [this] {
+            if (heartBar) heartBar->LoadCurrency();
         });
     }
     if (UIManager* hub = UIManager::Ins()) {
@@ -203,13 +192,10 @@ void GamePlayUI::WireOnce() {
         hub->HeartBarGamePlay = NodeOf(heartBar);
         hub->CoinsBar = coinsBar;
         hub->HeartBar = heartBar;
-        hub->AcCheckSwipe.Add([self] {
-            if (self) self->CheckSuggestSwipe();
-        });
-        hub->AcTutorialMinigame.Add([self] {
-            if (!self) return;
+        hub->AcCheckSwipe.Add(this, [this] { CheckSuggestSwipe(); });
+        hub->AcTutorialMinigame.Add(this, [this] {
             for (size_t i : {size_t{1}, size_t{2}})
-                if (i < self->FoodObject.size()) PopIn(NodeOf(self->FoodObject[i]), i == 1 ? 0.7f : 0.8f);
+                if (i < FoodObject.size()) PopIn(NodeOf(FoodObject[i]), i == 1 ? 0.7f : 0.8f);
         });
     }
 }

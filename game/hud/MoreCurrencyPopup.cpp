@@ -48,16 +48,10 @@ bool ReadUnit(const API::UI::InitParams& params, CurrencyUnit& out) {
 void MoreCurrencyPopup::Start() {
     if (wired_) return;
     wired_ = true;
-    Ref<MoreCurrencyPopup> self = this;
-    auto onClose = [self] {
-        if (self) self->CloseBtnOnClick();
-    };
-    if (Panel) Panel->onClick.Add(onClose);
-    if (CloseBtn) CloseBtn->onClick.Add(onClose);
-    if (RewardBtn)
-        RewardBtn->onClick.Add([self] {
-            if (self) self->RewardBtnOnClick();
-        });
+    auto onClose = [this] { CloseBtnOnClick(); };
+    if (Panel) Panel->onClick.Add(this, onClose);
+    if (CloseBtn) CloseBtn->onClick.Add(this, onClose);
+    if (RewardBtn) RewardBtn->onClick.Add(this, [this] { RewardBtnOnClick(); });
 }
 
 void MoreCurrencyPopup::Init(const API::UI::InitParams& initParams) {

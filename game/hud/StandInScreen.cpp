@@ -21,10 +21,7 @@ PAWCARE_COMPONENT(StandInScreen, "StandInScreen") {
 void StandInScreen::Start() {
     if (wired_ || !CloseBtn) return;
     wired_ = true;
-    Ref<StandInScreen> self = this;
-    CloseBtn->onClick.Add([self] {
-        if (self) self->CloseBtnOnClick();
-    });
+    CloseBtn->onClick.Add(this, [this] { CloseBtnOnClick(); });
 }
 
 void StandInScreen::Init(const API::UI::InitParams& initParams) {

@@ -105,16 +105,13 @@ void Character::CallActionAI() {
 Tween Character::Wait(float seconds, std::function<void()> then) {
     CharacterTween.Kill();
     Node* node = GetNode();
-    CharacterTween = DOMove(node, node->Position(), seconds).SetEase(Ease::Linear);
+    CharacterTween = DOMove(node, node->Position(), seconds).SetEase(Ease::Linear).SetLink(this);
     if (then) CharacterTween.OnComplete(std::move(then));
     return CharacterTween;
 }
 
 void Character::IdleAMoment() {
-    Ref<Character> self(this);
-    Wait(Random::Range(2.f, 3.f), [self] {
-        if (self) self->CallActionAI();
-    });
+    Wait(Random::Range(2.f, 3.f), [this] { CallActionAI(); });
     static const char* const kIdles[] = {"idle_waving", "idle_basic_jump", "idle_laughing"};
     static const int kVoices[] = {23, 24, 22};
     int draw = Random::Range(0, 3);
@@ -175,12 +172,10 @@ void Character::OnPathComplete(const PathResult& p) {
     points.reserve(p.waypoints.size());
     for (Vec2 w : p.waypoints) points.push_back({w.x, w.y, pos.z});
     float duration = Vec3::Distance(pos, points.back()) / Tunables().velocityPet;
-    Ref<Character> self(this);
     CharacterTween = DOPath(node, std::move(points), duration, PathType::CatmullRom, 10)
                          .SetEase(Ease::Linear)
-                         .OnComplete([self] {
-                             if (self) self->CallActionAI();
-                         });
+                         .SetLink(this)
+                         .OnComplete([this] { CallActionAI(); });
 }
 
 void Character::MoveToPos(Node* pos, std::function<void()> finish) {
@@ -193,7 +188,7 @@ void Character::MoveToPos(Node* pos, std::function<void()> finish) {
     Node* node = GetNode();
     target.z = node->Position().z;
     float duration = Vec3::Distance(node->Position(), target) / Tunables().velocityPet;
-    CharacterTween = DOMove(node, target, duration).SetEase(Ease::Linear).OnComplete([finish] {
+    CharacterTween = DOMove(node, target, duration).SetEase(Ease::Linear).SetLink(this).OnComplete([finish] {
         if (finish) finish();
     });
 }
@@ -210,10 +205,7 @@ void Character::OpentEyes(bool isSmooth) {
         return;
     }
     if (TrackEntry* e = PlayAnimation(1, StaticClass::openteyes, false)) {
-        Ref<Character> self(this);
-        e->Complete += [self](TrackEntry&) {
-            if (self) self->PlayAnimation(1, StaticClass::eyeopening, true);
-        };
+        e->Complete.Add(this, [this](TrackEntry&) { PlayAnimation(1, StaticClass::eyeopening, true); });
     }
 }
 
@@ -223,19 +215,13 @@ void Character::CloseEyes(bool isSmooth) {
         return;
     }
     if (TrackEntry* e = PlayAnimation(1, StaticClass::closeeyes, false)) {
-        Ref<Character> self(this);
-        e->Complete += [self](TrackEntry&) {
-            if (self) self->PlayAnimation(1, StaticClass::eyeclosing, true);
-        };
+        e->Complete.Add(this, [this](TrackEntry&) { PlayAnimation(1, StaticClass::eyeclosing, true); });
     }
 }
 
 void Character::BlinkEye() {
     if (TrackEntry* e = PlayAnimation(1, StaticClass::blinkeyes, false)) {
-        Ref<Character> self(this);
-        e->Complete += [self](TrackEntry&) {
-            if (self) self->PlayAnimation(1, StaticClass::eyeopening, true);
-        };
+        e->Complete.Add(this, [this](TrackEntry&) { PlayAnimation(1, StaticClass::eyeopening, true); });
     }
 }
 
@@ -273,12 +259,11 @@ void Character::PathMoveShort(const PathResult& p) {
     Flip(positionMoveShort.x);
     CharacterTween.Kill();
     float duration = Vec3::Distance(pos, positionMoveShort) / Tunables().velocityPet;
-    Ref<Character> self(this);
-    CharacterTween = DOMove(node, positionMoveShort, duration).SetEase(Ease::Linear).OnComplete([self] {
-        if (!self) return;
-        self->CharacterStandStill();
-        self->SadFace();
-    });
+    CharacterTween =
+        DOMove(node, positionMoveShort, duration).SetEase(Ease::Linear).SetLink(this).OnComplete([this] {
+            CharacterStandStill();
+            SadFace();
+        });
     PlayAnimation(0, StaticClass::walk, true);
 }
 
@@ -342,19 +327,13 @@ void Character::CompleteService() {
         }
     }
     if (characterControl) characterControl->state = CharacterState::Free;
-    Ref<Character> self(this);
-    Wait(2.1f, [self] {
-        if (self) self->CallActionAI();
-    });
+    Wait(2.1f, [this] { CallActionAI(); });
     PlayAnimation(0, StaticClass::idle1, false);
 }
 
 void Character::UnCompleteService() {
     if (characterControl) characterControl->state = CharacterState::Free;
-    Ref<Character> self(this);
-    Wait(2.1f, [self] {
-        if (self) self->CallActionAI();
-    });
+    Wait(2.1f, [this] { CallActionAI(); });
     PlayAnimation(0, StaticClass::idle, false);
 }
 
@@ -368,25 +347,19 @@ void Character::PlayAnimWithFood(const std::string& nameAnim, bool isAdsFood) {
     float duration = 0;
     if (anim)
         if (const Animation* a = anim->FindAnimation(nameAnim)) duration = a->Duration();
-    Ref<Character> self(this);
-    Wait(duration, [self, isAdsFood] {
-        Character* c = self.Get();
-        if (!c) return;
-        if (c->characterControl) c->characterControl->state = CharacterState::Free;
-        c->CallActionAI();
+    Wait(duration, [this, isAdsFood] {
+        if (characterControl) characterControl->state = CharacterState::Free;
+        CallActionAI();
         CharacterManager* pets = CharacterManager::Ins();
         if (!pets) return;
         if (isAdsFood) {
-            pets->CreateTrash(c->GetNode(), true);
-            pets->CreateTrash(c->GetNode(), false);
+            pets->CreateTrash(GetNode(), true);
+            pets->CreateTrash(GetNode(), false);
         } else if (Random::Range(0, 100) < Tunables().trashRate) {
-            pets->CreateTrash(c->GetNode(), true);
+            pets->CreateTrash(GetNode(), true);
         }
     });
-    if (isAdsFood)
-        CharacterTween.OnStart([self] {
-            if (self) self->PlayParticleHeart();
-        });
+    if (isAdsFood) CharacterTween.OnStart([this] { PlayParticleHeart(); });
     if (DynamicDataManager* save = DynamicDataManager::Ins();
         save && save->LoadDataPrefs("firsteatpopcorn") == 0) {
         save->SaveDataPrefs("firsteatpopcorn", 1);
@@ -412,18 +385,16 @@ void Character::GoToPlayingFurniture(Furniture* fur) {
         analytics->LogEventWithString("call_pet_play_" + fur->GetNode()->Name());
     if (fur->PosInOut.empty()) return;
     Node* point = fur->PosInOut[Random::Range(0, static_cast<int>(fur->PosInOut.size()))].Get();
-    Ref<Character> self(this);
     Ref<Furniture> target(fur);
-    MoveToPos(point, [self, target] {
-        Character* c = self.Get();
-        if (!c) return;
-        c->SetTimeScale(1);
+    // MoveToPos's walk belongs to this pet: the arrival runs only while it is there.
+    MoveToPos(point, [this, target] {
+        SetTimeScale(1);
         if (target && target->state == FurnitureState::Free) {
-            target->Used(c->GetNode());
-            if (c->characterControl) c->characterControl->ChangeState(CharacterState::Playing);
+            target->Used(GetNode());
+            if (characterControl) characterControl->ChangeState(CharacterState::Playing);
         } else {
-            c->CallActionAI();
-            if (c->characterControl) c->characterControl->state = CharacterState::Free;
+            CallActionAI();
+            if (characterControl) characterControl->state = CharacterState::Free;
         }
     });
 }

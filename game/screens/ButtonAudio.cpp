@@ -50,10 +50,7 @@ void ButtonAudio::OnEnable() {
     AudioManager* audio = AudioManager::Ins();
     if (!audio) return;
     // Every enabling registers once more, and nothing unregisters: a refresh is harmless to repeat.
-    engine::Ref<ButtonAudio> self = this;
-    SlotOf(*audio, typeBtn)->Add([self] {
-        if (self) self->SetState();
-    });
+    SlotOf(*audio, typeBtn)->Add(this, [this] { SetState(); });
 }
 
 void ButtonAudio::SetState() {

@@ -51,14 +51,13 @@ void TransitionGUI::ShowTransition(std::function<void()> stepFinish, std::functi
         if (finish) finish();
         return;
     }
-    Ref<Node> self = GetNode();
     seq = DOTween::Sequence(this);
     seq.Insert(0, DOScale(Img.Get(), scaleAfter, timeShow).SetEase(Ease::InOutSine).OnComplete([stepFinish] {
         if (stepFinish) stepFinish();
     }));
     seq.Insert(timeShow + timeWait,
-               DOScale(Img.Get(), scaleBefore, timeShow).SetEase(Ease::InOutSine).OnComplete([self] {
-                   if (self) self->SetActive(false);
+               DOScale(Img.Get(), scaleBefore, timeShow).SetEase(Ease::InOutSine).OnComplete([this] {
+                   GetNode()->SetActive(false);
                }));
     seq.OnComplete([finish] {
         if (finish) finish();

@@ -84,17 +84,15 @@ void AdsManager::ShowRewarded(std::function<void()> callback, const std::string&
         rewardedSeconds)
         .SetEase(engine::Ease::Linear)
         .SetUpdate(true);
-    engine::Ref<AdsManager> self = this;
     engine::DOVirtual::DelayedCall(
         this, rewardedSeconds,
-        [self] {
-            if (!self) return;
-            engine::Log::Info("Rewarded advert '{}' watched to the end", self->placement);
-            if (self->rewardedShowing_) engine::Node::Destroy(self->rewardedShowing_.Get());
-            self->rewardedShowing_.Reset();
+        [this] {
+            engine::Log::Info("Rewarded advert '{}' watched to the end", placement);
+            if (rewardedShowing_) engine::Node::Destroy(rewardedShowing_.Get());
+            rewardedShowing_.Reset();
             engine::Time::ReleasePause(StaticClass::PauseAdvert);
-            std::function<void()> reward = std::move(self->callbackReward);
-            self->callbackReward = {};
+            std::function<void()> reward = std::move(callbackReward);
+            callbackReward = {};
             if (reward) reward();
         },
         true);

@@ -185,6 +185,28 @@ TEST(ActionSlotTest, EmptyAddClearResetAndChangesDuringInvoke) {
     EXPECT_EQ(seen.size(), 1u);
 }
 
+// A callback that belongs to a component is skipped from the moment the component (or its node, or a
+// node above it) is to be destroyed, and dropped once it is gone; the others still run.
+TEST_F(RoutineTest, AnOwnedSlotCallbackGoesWithItsOwner) {
+    ActionSlot<> slot;
+    std::vector<std::string> seen;
+    Node* screen = Node::Create("Screen");
+    auto* owner = Node::Create("Child", screen)->AddComponent<Owner>();
+    slot.Add(owner, [&] { seen.push_back("owned"); });
+    slot.Add([&] { seen.push_back("free"); });
+    slot.Invoke();
+    EXPECT_EQ(seen, (std::vector<std::string>{"owned", "free"}));
+    Node::Destroy(screen);
+    seen.clear();
+    slot.Invoke();
+    EXPECT_EQ(seen, (std::vector<std::string>{"free"})) << "quiet before the end of the frame";
+    EXPECT_EQ(slot.Count(), 1u);
+    Frames(1);
+    slot.Invoke();
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(slot.Empty());
+}
+
 TEST(RandomTest, BoundsAndReplay) {
     Random::Seed(7);
     bool sawMin = false;
