@@ -355,6 +355,12 @@ ScriptParse ParseScript(std::string_view text, const std::string& file) {
             if (e.empty() && (t[1].quoted || !ParseDouble(t[1].text, c.seconds) ||
                               !std::isfinite(c.seconds) || c.seconds < 0))
                 e = fmt::format("'{}' is not a speed (a number, 0 or more: 1 is normal speed)", t[1].text);
+        } else if (w == "monkey") {
+            c.kind = K::Monkey;
+            e = arity(1, 1, "monkey SECONDS");
+            if (e.empty() && !ParseSeconds(t[1], c.seconds))
+                e = fmt::format("'{}' is not a number of seconds", t[1].text);
+            if (e.empty() && pressed) e = "a finger is already down: release it first";
         } else if (w == "pref") {
             c.kind = K::Pref;
             e = arity(2, 2, "pref KEY INTEGER");

@@ -49,13 +49,15 @@ struct Command {
         Pref,
         PrefString,
         Clock,
-        Expect
+        Expect,
+        Monkey
     };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string source;  // the line as written, without its comment
     std::vector<Target> targets;
-    double seconds = 0;  // wait, drag and move durations; wait-until timeout; clock shift (signed); speed
+    double seconds =
+        0;  // wait, drag, move and monkey durations; wait-until timeout; clock shift (signed); speed
     Condition condition;
     std::string key;   // pref keys
     std::string text;  // pref-string value, screenshot file

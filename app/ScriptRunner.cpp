@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/harness/StatePicture.h"
@@ -351,6 +352,24 @@ bool ScriptRunner::Run(const Command& c) {
         case K::PrefString:
             engine::Prefs::SetString(c.key, c.text);
             return true;
+        case K::Monkey: {
+            if (phase_ == 0) {
+                // Its own draws, seeded from the run's seed, so the same seed replays the same child.
+                auto seed = static_cast<uint64_t>(engine::Random::Range(0, 1 << 30));
+                monkey_ = std::make_unique<Monkey>(seed, c.seconds);
+                phase_ = 1;
+            }
+            bool done = monkey_->Step();
+            if (monkey_->Failed()) {
+                Fail(c, fmt::format("monkey: {} ({})", monkey_->Failure(), monkey_->Summary()));
+                monkey_.reset();
+                return false;
+            }
+            if (!done) return false;
+            engine::Log::Info("{}", monkey_->Summary());
+            monkey_.reset();
+            return true;
+        }
         case K::Clock:
             platform::DeviceClock::Shift(c.seconds);
             return true;

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/Monkey.h"
 #include "app/Script.h"
 #include "engine/core/Math.h"
 
@@ -48,6 +50,7 @@ private:
     engine::Vec2 fingerPos_;
     int finger_ = 0;
     int nextFinger_ = 101;  // beside the mouse (0) and the first real touches
+    std::unique_ptr<Monkey> monkey_;
     std::string failure_;
 };
 

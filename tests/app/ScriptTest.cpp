@@ -49,11 +49,14 @@ expect pets[0].state == "Free"
 clock +3600
 clock -90.5
 tap node:SCREEN//Footer//CloseBtn
+monkey 90
 )",
                                 "s.txt");
     ASSERT_EQ(p.error, "");
     const auto& c = p.script.commands;
-    ASSERT_EQ(c.size(), 20u);
+    ASSERT_EQ(c.size(), 21u);
+    EXPECT_EQ(c[20].kind, K::Monkey);
+    EXPECT_DOUBLE_EQ(c[20].seconds, 90);
     EXPECT_EQ(c[17].kind, K::Clock);
     EXPECT_DOUBLE_EQ(c[17].seconds, 3600);
     EXPECT_DOUBLE_EQ(c[18].seconds, -90.5);
@@ -123,6 +126,9 @@ TEST(ScriptParse, MalformedLinesAreNamedWithFileAndLine) {
         {"clock --5", 1, "not a clock change"},
         {"clock", 1, "clock +SECONDS|-SECONDS"},
         {"tap node:SCREEN//", 1, "a name on each side of //"},
+        {"monkey", 1, "monkey SECONDS"},
+        {"monkey long", 1, "'long' is not a number of seconds"},
+        {"press 1,2\nmonkey 10", 2, "already down"},
         {"expect node A///B active", 1, "a name on each side of //"},
     };
     for (auto& c : cases) {

@@ -1,0 +1,421 @@
+#include "app/Monkey.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/ScriptRunner.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/harness/StatePicture.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+
+namespace pawcare {
+
+using engine::Vec2;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr int kFps = 60;
+// The room is looked at every tenth of a second: often enough for every promise, cheap enough to keep
+// half an hour of play within seconds.
+constexpr int kEvery = 6;
+const char* const kHud[] = {"HomeBtn", "ShopBtn", "ClubBtn", "MinigameBtn"};
+
+engine::Camera* Cam() {
+    return engine::Camera::Main();
+}
+
+Vec2 ScreenSize() {
+    engine::Camera* cam = Cam();
+    return cam ? cam->PixelSize() : Vec2{1920, 1080};
+}
+
+Vec2 PositionOf(const Json& entry) {
+    const Json& p = entry["position"];
+    if (!p.is_array() || p.size() < 2) return {};
+    return {p[0].get<float>(), p[1].get<float>()};
+}
+
+std::string Text(const Json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool Lists(const Json& list, std::string_view name) {
+    if (!list.is_array()) return false;
+    return std::any_of(list.begin(), list.end(),
+                       [&](const Json& e) { return e.is_string() && e.get<std::string>() == name; });
+}
+
+}  // namespace
+
+Monkey::Monkey(uint64_t seed, double seconds)
+    : rng_(seed), framesLeft_(static_cast<int>(std::lround(seconds * kFps))) {
+    listener_ = engine::Log::AddListener([this](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error && firstError_.empty()) firstError_ = line;
+    });
+}
+
+Monkey::~Monkey() {
+    engine::Log::RemoveListener(listener_);
+}
+
+int Monkey::Draw(int lo, int hi) const {
+    return std::uniform_int_distribution<int>(lo, hi)(rng_);
+}
+
+bool Monkey::RoomInFront() const {
+    Json screens = engine::StatePicture::Get("screens");
+    if (!screens.is_object()) return false;
+    Json popups = screens.value("Popup", Json::array());
+    return Lists(screens.value("Menu", Json::array()), "GamePlayUI") && popups.is_array() && popups.empty();
+}
+
+bool Monkey::Visible(Vec2 s, float margin) const {
+    Vec2 size = ScreenSize();
+    return s.x >= margin && s.x <= size.x - margin && s.y >= margin && s.y <= size.y - margin;
+}
+
+bool Monkey::Resolve(const Place& place, Vec2& out) const {
+    if (place.node.empty()) {
+        out = place.point;
+        return true;
+    }
+    auto at = ScreenPositionOf(FindTargetNode(place.node));
+    if (!at) return false;
+    out = *at;
+    return true;
+}
+
+std::vector<std::string> Monkey::Names(const char* section) const {
+    std::vector<std::string> out;
+    Json list = engine::StatePicture::Get(section);
+    if (list.is_array())
+        for (const Json& e : list) out.push_back(Text(e, "name"));
+    return out;
+}
+
+bool Monkey::NearSnackBubble(Vec2 screen) const {
+    engine::Camera* cam = Cam();
+    Json pets = engine::StatePicture::Get("pets");
+    if (!cam || !pets.is_array()) return false;
+    Vec2 world = cam->ScreenToWorld(screen);
+    for (const Json& p : pets) {
+        const Json& bubble = p["bubble"];
+        if (!bubble.is_object() || Text(bubble, "serviceType") != "snacks") continue;
+        Vec2 middle = PositionOf(p) + Vec2{0, 1};
+        if (std::fabs(world.x - middle.x) < 1.5f && std::fabs(world.y - middle.y) < 2.f) return true;
+    }
+    return false;
+}
+
+std::string Monkey::PickPet() const {
+    // A free pet in view.
+    std::vector<std::string> candidates;
+    Json pets = engine::StatePicture::Get("pets");
+    if (!pets.is_array()) return {};
+    for (const Json& p : pets) {
+        if (Text(p, "state") != "Free") continue;
+        Vec2 s;
+        if (!Resolve({Text(p, "name") + "/animObject", {}}, s) || !Visible(s, ScreenSize().y * 0.12f))
+            continue;
+        if (NearSnackBubble(s)) continue;
+        candidates.push_back(Text(p, "name"));
+    }
+    if (candidates.empty()) return {};
+    return candidates[static_cast<size_t>(Draw(0, static_cast<int>(candidates.size()) - 1))];
+}
+
+void Monkey::Rest(int frames) {
+    plan_.push_back({Event::Rest, 0, frames, {}});
+}
+
+void Monkey::Drag(const Place& from, const Place& to, int travel, int rest, int after, const char* what) {
+    plan_.push_back({Event::Down, 0, 2, from});
+    plan_.push_back({Event::Move, travel, rest, to});
+    plan_.push_back({Event::Up, 0, after, {}});
+    counts_[what]++;
+}
+
+void Monkey::Swipe(float dx) {
+    Vec2 size = ScreenSize();
+    float y = size.y * 0.3f;
+    float x0 = dx < 0 ? size.x * 0.8f : size.x * 0.2f;
+    Drag({{}, {x0, y}}, {{}, {x0 + dx, y}}, Draw(20, 40), 2, Draw(10, 40), "swipes");
+}
+
+void Monkey::SwipeTowards(float worldX) {
+    engine::Camera* cam = Cam();
+    if (!cam) return Rest(30);
+    float ppu = std::fabs(cam->WorldToScreen({1, 0}).x - cam->WorldToScreen({0, 0}).x);
+    float dx = -(worldX - cam->GetNode()->Position().x) * ppu;
+    float most = ScreenSize().x * 0.6f;
+    Swipe(std::clamp(dx, -most, most));
+}
+
+void Monkey::Plan() {
+    plan_.clear();
+    next_ = 0;
+    Vec2 size = ScreenSize();
+    float unit = size.y / 1080.f;  // reference pixels to input pixels
+
+    if (!RoomInFront()) {
+        // A care screen or a popup came up: the child closes it, or waits for the curtain.
+        if (FindTargetNode("CloseBtn")) {
+            Rest(Draw(30, 90));
+            plan_.push_back({Event::Down, 0, 3, {"CloseBtn", {}}});
+            plan_.push_back({Event::Up, 0, 30, {}});
+            counts_["screens closed"]++;
+        } else {
+            Rest(30);
+        }
+        return;
+    }
+
+    std::vector<std::string> pieces = Names("furniture");
+    Json furniture = engine::StatePicture::Get("furniture");
+    auto pieceX = [&](const std::string& name) {
+        for (const Json& f : furniture)
+            if (Text(f, "name") == name) return PositionOf(f).x;
+        return 0.f;
+    };
+    auto hud = [&]() -> std::string {
+        std::vector<std::string> shown;
+        for (const char* h : kHud)
+            if (FindTargetNode(h)) shown.push_back(h);
+        return shown.empty() ? std::string()
+                             : shown[static_cast<size_t>(Draw(0, static_cast<int>(shown.size()) - 1))];
+    };
+    auto anyPetX = [&](float& x) {
+        Json pets = engine::StatePicture::Get("pets");
+        if (!pets.is_array() || pets.empty()) return false;
+        x = PositionOf(pets[static_cast<size_t>(Draw(0, static_cast<int>(pets.size()) - 1))]).x;
+        return true;
+    };
+
+    std::string piece;
+    if (!pendingPiece_.empty() && pendingTries_ < 4) {
+        piece = pendingPiece_;
+        ++pendingTries_;
+    } else {
+        pendingPiece_.clear();
+    }
+    int r = piece.empty() ? Draw(0, 99) : 0;
+    if (r < 40) {
+        // Carry a pet onto a piece; one out of view is reached by holding the pet at the screen's edge
+        // while the room pans.
+        if (piece.empty() && !pieces.empty())
+            piece = pieces[static_cast<size_t>(Draw(0, static_cast<int>(pieces.size()) - 1))];
+        if (piece.empty()) return Rest(60);
+        std::string pet = PickPet();
+        if (pet.empty()) {
+            pendingPiece_ = piece;
+            float x;
+            if (anyPetX(x)) return SwipeTowards(x);
+            return Rest(60);
+        }
+        pendingPiece_.clear();
+        Place onPet{pet + "/animObject", {}}, onPiece{"Map/" + piece, {}};
+        Vec2 at;
+        if (!Resolve(onPiece, at)) return Rest(30);
+        plan_.push_back({Event::Down, 0, 2, onPet});
+        if (!Visible(at, size.x * 0.1f)) {
+            float dx = pieceX(piece) - Cam()->GetNode()->Position().x;
+            Vec2 edge{dx > 0 ? size.x * 0.97f : size.x * 0.03f,
+                      std::clamp(at.y, size.y * 0.4f, size.y * 0.75f)};
+            int hold = std::min(12 * kFps, static_cast<int>(std::fabs(dx) / 5 * kFps) + 20);
+            plan_.push_back({Event::Move, 20, hold, {{}, edge}});
+        }
+        plan_.push_back({Event::Move, Draw(15, 45), 8, onPiece});
+        plan_.push_back({Event::Up, 0, Draw(10, 60), {}});
+        counts_["carried onto " + piece]++;
+    } else if (r < 55) {
+        // Carry a pet up onto the HUD and let go there.
+        std::string pet = PickPet(), button = hud();
+        if (pet.empty() || button.empty()) return Rest(30);
+        Drag({pet + "/animObject", {}}, {button, {}}, Draw(15, 40), 5, 60, "pets lifted over the HUD");
+    } else if (r < 63) {
+        // Press a piece and slide off onto the HUD.
+        if (pieces.empty()) return Rest(30);
+        std::string p = pieces[static_cast<size_t>(Draw(0, static_cast<int>(pieces.size()) - 1))];
+        std::string button = hud();
+        Vec2 at;
+        if (button.empty() || !Resolve({"Map/" + p, {}}, at)) return Rest(30);
+        if (!Visible(at, size.x * 0.1f)) return SwipeTowards(pieceX(p));
+        Drag({"Map/" + p, {}}, {button, {}}, Draw(10, 30), 3, 30, "pieces lifted over the HUD");
+    } else if (r < 67) {
+        // A quick drag down to the screen's bottom edge sets the pet down wherever it got to.
+        std::string pet = PickPet();
+        Vec2 at;
+        if (pet.empty() || !Resolve({pet + "/animObject", {}}, at)) return Rest(30);
+        Drag({pet + "/animObject", {}}, {{}, {at.x, size.y - Draw(2, 30) * unit}}, Draw(2, 5), Draw(10, 40),
+             60, "set down at the bottom edge");
+    } else if (r < 71) {
+        // A flick.
+        std::string pet = PickPet();
+        Vec2 at;
+        if (pet.empty() || !Resolve({pet + "/animObject", {}}, at)) return Rest(30);
+        Vec2 to = at + Vec2{static_cast<float>(Draw(-500, 500)), static_cast<float>(Draw(-350, 50))} * unit;
+        to.x = std::clamp(to.x, size.x * 0.1f, size.x * 0.9f);
+        to.y = std::clamp(to.y, size.y * 0.2f, size.y * 0.8f);
+        Drag({pet + "/animObject", {}}, {{}, to}, Draw(4, 10), 0, 90, "throws");
+    } else if (r < 79) {
+        std::string pet = PickPet();
+        if (pet.empty()) return Rest(30);
+        plan_.push_back({Event::Down, 0, 3, {pet + "/animObject", {}}});
+        plan_.push_back({Event::Up, 0, Draw(30, 120), {}});
+        counts_["pets tapped"]++;
+    } else if (r < 85) {
+        Json items = engine::StatePicture::Get("floorItems");
+        engine::Camera* cam = Cam();
+        std::vector<Vec2> shown;
+        if (cam && items.is_array())
+            for (const Json& it : items) {
+                Vec2 s = cam->WorldToScreen(PositionOf(it) + Vec2{0, 0.15f});
+                if (Visible(s, size.y * 0.15f)) shown.push_back(s);
+            }
+        if (shown.empty()) return Rest(30);
+        plan_.push_back({Event::Down,
+                         0,
+                         3,
+                         {{}, shown[static_cast<size_t>(Draw(0, static_cast<int>(shown.size()) - 1))]}});
+        plan_.push_back({Event::Up, 0, 30, {}});
+        counts_["items tapped"]++;
+    } else if (r < 93) {
+        Swipe(static_cast<float>(Draw(-900, 900)) * unit);
+    } else {
+        Rest(Draw(60, 240));
+    }
+}
+
+bool Monkey::Step() {
+    if (Failed()) return true;
+    if (frame_ > 0) Check();
+    if (Failed()) {
+        if (fingerDown_) engine::Input::FingerUp(finger_, fingerAt_, true);
+        fingerDown_ = false;
+        return true;
+    }
+    ++frame_;
+    for (;;) {
+        if (waitFrames_ > 0) {
+            --waitFrames_;
+            return false;
+        }
+        if (next_ >= plan_.size()) {
+            if (frame_ > framesLeft_ && !fingerDown_) return true;
+            Plan();
+            if (plan_.empty()) Rest(1);
+        }
+        Event& e = plan_[next_];
+        switch (e.kind) {
+            case Event::Rest:
+                waitFrames_ = e.rest;
+                ++next_;
+                continue;
+            case Event::Down: {
+                Vec2 at;
+                if (!Resolve(e.at, at)) {
+                    // What the child reached for has gone: give up this gesture.
+                    plan_.clear();
+                    next_ = 0;
+                    waitFrames_ = 10;
+                    continue;
+                }
+                if (NearSnackBubble(at)) {
+                    plan_.clear();
+                    next_ = 0;
+                    waitFrames_ = 10;
+                    continue;
+                }
+                fingerAt_ = at;
+                engine::Input::FingerDown(++finger_, fingerAt_);
+                fingerDown_ = true;
+                travelled_ = 0;
+                waitFrames_ = e.rest;
+                ++next_;
+                return false;
+            }
+            case Event::Move: {
+                if (travelled_ == 0) travelFrom_ = fingerAt_;
+                Vec2 to = fingerAt_;
+                Resolve(e.at, to);
+                ++travelled_;
+                float f = e.travel > 0 ? std::min(1.f, static_cast<float>(travelled_) / e.travel) : 1.f;
+                fingerAt_ = travelFrom_ + (to - travelFrom_) * f;
+                engine::Input::FingerMove(finger_, fingerAt_);
+                if (f >= 1) {
+                    travelled_ = 0;
+                    waitFrames_ = e.rest;
+                    ++next_;
+                }
+                return false;
+            }
+            case Event::Up:
+                engine::Input::FingerUp(finger_, fingerAt_);
+                fingerDown_ = false;
+                waitFrames_ = e.rest;
+                ++next_;
+                return false;
+        }
+    }
+}
+
+void Monkey::Check() {
+    if (!firstError_.empty()) {
+        failure_ = fmt::format("an error was logged: {}", firstError_);
+        return;
+    }
+    if (frame_ % kEvery != 0) return;
+    bool front = RoomInFront();
+    Json pets = engine::StatePicture::Get("pets");
+    if (pets.is_array())
+        for (const Json& p : pets) {
+            std::string name = Text(p, "name"), state = Text(p, "state");
+            bool bubble = p["bubble"].is_object();
+            bool request = !p["request"].is_null();
+            Vec2 pos = PositionOf(p);
+            Watch& w = pets_[name];
+            bool moved = Vec2::Distance(pos, w.lastPos) > 0.002f;
+            w.lastPos = pos;
+            w.busy = state == "Playing" && front ? w.busy + kEvery : 0;
+            w.held = state == "Selected" && !fingerDown_ ? w.held + kEvery : 0;
+            w.waiting = request && !bubble && state == "Free" && front ? w.waiting + kEvery : 0;
+            w.still = state == "Free" && !bubble && !moved && front ? w.still + kEvery : 0;
+            if (w.busy > 20 * kFps)
+                failure_ = fmt::format("{} has been busy for 20 s with the room in front", name);
+            else if (w.held > 8 * kFps)
+                failure_ = fmt::format("{} is still picked up 8 s after the finger went", name);
+            else if (w.waiting > 45 * kFps)
+                failure_ = fmt::format("the request of {} has waited 45 s without its bubble", name);
+            else if (w.still > 25 * kFps)
+                failure_ = fmt::format("{} has stood on one spot for 25 s with nothing to do", name);
+            if (Failed()) return;
+        }
+    Json furniture = engine::StatePicture::Get("furniture");
+    if (furniture.is_array())
+        for (const Json& f : furniture) {
+            std::string name = Text(f, "name");
+            std::string state = Text(f, "state");
+            if (state == "Playing" && piecePlaying_[name] == 0) counts_["rides on " + name]++;
+            piecePlaying_[name] = state == "Playing";
+            int& lit = litPieces_[name];
+            lit = state == "Selected" && !fingerDown_ ? lit + kEvery : 0;
+            if (lit > kFps) {
+                failure_ = fmt::format("{} stays lit a second after the finger went", name);
+                return;
+            }
+        }
+}
+
+std::string Monkey::Summary() const {
+    std::string s = fmt::format("Monkey: {} s of play", frame_ / kFps);
+    for (const auto& [what, n] : counts_) s += fmt::format(", {} {}", n, what);
+    return s;
+}
+
+}  // namespace pawcare
