@@ -10,8 +10,7 @@ template <>
 struct FieldCodec<ParticleBurst> {
     static bool Read(const Json& j, ParticleBurst& v, FieldContext& ctx) {
         if (!j.is_object() || !j.contains("count")) {
-            ctx.Error("expected a burst {\"time\": seconds, \"count\": particles}, got " +
-                      detail::Describe(j));
+            ctx.Error("a burst {\"time\": seconds, \"count\": particles}", detail::Describe(j));
             return false;
         }
         ParticleBurst b;

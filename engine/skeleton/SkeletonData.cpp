@@ -4,16 +4,14 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/json/JsonReader.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
 
 namespace {
 
@@ -38,11 +36,11 @@ const Json& EmptyObject() {
 
 }  // namespace
 
-// Reads the file format of docs/skeleton.md. Every fault is logged with the file and where it is, and
-// the faulty piece is left out.
+// Reads the file format of docs/skeleton.md. Every fault is reported with the file and its JSON path,
+// and the faulty piece is left out. A member written as null reads as absent.
 class SkeletonJson {
 public:
-    explicit SkeletonJson(SkeletonData& d) : d_(d) {}
+    SkeletonJson(SkeletonData& d, JsonReader& r) : d_(d), r_(r) {}
 
     void Read(const Json& root) {
         if (auto it = root.find("skeleton"); it != root.end()) {
@@ -50,12 +48,13 @@ public:
                 d_.name_ = String(*it, "name", d_.name_, "skeleton");
                 d_.pixelsPerUnit_ = Number(*it, "pixelsPerUnit", d_.pixelsPerUnit_, "skeleton");
                 if (!(d_.pixelsPerUnit_ > 0)) {
-                    Fault("skeleton", "pixelsPerUnit must be above 0");
+                    r_.Error("skeleton.pixelsPerUnit", "a number above 0",
+                             fmt::format("{}", d_.pixelsPerUnit_), "100 used");
                     d_.pixelsPerUnit_ = 100;
                 }
                 d_.defaultMix_ = std::max(0.f, Number(*it, "defaultMix", 0, "skeleton"));
             } else {
-                Fault("skeleton", "expected an object");
+                r_.Error("skeleton", "an object", JsonReader::Found(*it), "ignored");
             }
         }
         ReadBones(root);
@@ -65,49 +64,53 @@ public:
     }
 
 private:
-    void Fault(const std::string& where, const std::string& what) {
-        Log::Error("Skeleton '{}': {}: {}", d_.file_, where, what);
-    }
+    static std::string At(const std::string& path, const char* key) { return JsonReader::Member(path, key); }
 
     float Number(const Json& obj, const char* key, float def, const std::string& where) {
         auto it = obj.find(key);
         if (it == obj.end() || it->is_null()) return def;
-        if (!it->is_number()) {
-            Fault(where, std::string("\"") + key + "\" must be a number");
+        std::optional<double> v = JsonReader::Number(*it);
+        if (!v) {
+            r_.Error(At(where, key), "a finite number", JsonReader::Found(*it), "the default used");
             return def;
         }
-        float v = it->get<float>();
-        if (!std::isfinite(v)) {
-            Fault(where, std::string("\"") + key + "\" is not finite");
-            return def;
-        }
-        return v;
+        return static_cast<float>(*v);
     }
 
     std::string String(const Json& obj, const char* key, const std::string& def, const std::string& where) {
         auto it = obj.find(key);
         if (it == obj.end() || it->is_null()) return def;
         if (!it->is_string()) {
-            Fault(where, std::string("\"") + key + "\" must be a string");
+            r_.Error(At(where, key), "a string", JsonReader::Found(*it), "the default used");
             return def;
         }
         return it->get<std::string>();
     }
 
+    // An array member: false when absent; reported when it is not an array.
+    const Json* Array(const Json& root, const char* key, std::string_view outcome) {
+        auto it = root.find(key);
+        if (it == root.end()) return nullptr;
+        if (!it->is_array()) {
+            r_.Error(key, "an array", JsonReader::Found(*it), outcome);
+            return nullptr;
+        }
+        return &*it;
+    }
+
     bool ReadColor(const Json& j, Color& out, const std::string& where) {
-        if (!j.is_string()) {
-            Fault(where, "a colour must be a string \"#rrggbb\" or \"#rrggbbaa\"");
-            return false;
+        bool hex = j.is_string();
+        if (hex) {
+            const std::string& s = j.get_ref<const std::string&>();
+            hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                  std::all_of(s.begin() + 1, s.end(),
+                              [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
         }
-        const std::string& s = j.get_ref<const std::string&>();
-        bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                   std::all_of(s.begin() + 1, s.end(),
-                               [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
         if (!hex) {
-            Fault(where, "\"" + s + "\" is not a colour \"#rrggbb\" or \"#rrggbbaa\"");
+            r_.Error(where, "a colour \"#rrggbb\" or \"#rrggbbaa\"", JsonReader::Found(j), "left out");
             return false;
         }
-        out = Color::FromHex(s.c_str());
+        out = Color::FromHex(j.get_ref<const std::string&>().c_str());
         return true;
     }
 
@@ -127,11 +130,9 @@ private:
                     out.ease = static_cast<Ease>(i);
                     return true;
                 }
-            Fault(where, "unknown curve \"" + s + "\" (linear used)");
-            return false;
-        }
-        if (it->is_array() && it->size() == 4 &&
-            std::all_of(it->begin(), it->end(), [](const Json& v) { return v.is_number(); })) {
+        } else if (it->is_array() && it->size() == 4 &&
+                   std::all_of(it->begin(), it->end(),
+                               [](const Json& v) { return JsonReader::Number(v).has_value(); })) {
             out.type = Curve::Type::Bezier;
             out.cx1 = std::clamp((*it)[0].get<float>(), 0.f, 1.f);
             out.cy1 = (*it)[1].get<float>();
@@ -139,57 +140,54 @@ private:
             out.cy2 = (*it)[3].get<float>();
             return true;
         }
-        Fault(where,
-              "a curve is \"linear\", \"stepped\", an ease name or [cx1, cy1, cx2, cy2] (linear used)");
+        r_.Error(At(where, "curve"), "\"linear\", \"stepped\", an ease name or [cx1, cy1, cx2, cy2]",
+                 JsonReader::Found(*it), "linear used");
         return false;
     }
 
     void ReadBones(const Json& root) {
-        auto it = root.find("bones");
-        if (it == root.end()) {
-            Fault("bones", "missing; the skeleton has only a root bone");
-        } else if (!it->is_array()) {
-            Fault("bones", "expected an array");
-        } else {
-            for (size_t i = 0; i < it->size(); ++i) {
-                const Json& j = (*it)[i];
-                std::string where = "bones[" + std::to_string(i) + "]";
-                if (!j.is_object()) {
-                    Fault(where, "expected an object");
-                    continue;
-                }
-                BoneData b;
-                b.name = String(j, "name", "", where);
-                if (b.name.empty()) {
-                    Fault(where, "a bone needs a name");
-                    continue;
-                }
-                where = "bone \"" + b.name + "\"";
-                if (d_.FindBone(b.name)) {
-                    Fault(where, "the name is used twice (the second is left out)");
-                    continue;
-                }
-                std::string parent = String(j, "parent", "", where);
-                if (!parent.empty()) {
-                    const BoneData* p = d_.FindBone(parent);
-                    if (!p) {
-                        Fault(where, "parent \"" + parent + "\" is not a bone listed before it (left out)");
-                        continue;
-                    }
-                    b.parent = p->index;
-                } else if (!d_.bones_.empty()) {
-                    Fault(where, "only the first bone may have no parent (left out)");
-                    continue;
-                }
-                b.x = Number(j, "x", 0, where);
-                b.y = Number(j, "y", 0, where);
-                b.rotation = Number(j, "rotation", 0, where);
-                b.scaleX = Number(j, "scaleX", 1, where);
-                b.scaleY = Number(j, "scaleY", 1, where);
-                b.length = Number(j, "length", 0, where);
-                b.index = static_cast<int>(d_.bones_.size());
-                d_.bones_.push_back(std::move(b));
+        const Json* bones = Array(root, "bones", "the skeleton has only a root bone");
+        if (!root.contains("bones"))
+            r_.Error("bones", "an array of bones", "nothing", "the skeleton has only a root bone");
+        for (size_t i = 0; bones && i < bones->size(); ++i) {
+            const Json& j = (*bones)[i];
+            std::string where = JsonReader::Index("bones", i);
+            if (!j.is_object()) {
+                r_.Error(where, "an object", JsonReader::Found(j), "left out");
+                continue;
             }
+            BoneData b;
+            b.name = String(j, "name", "", where);
+            if (b.name.empty()) {
+                r_.Error(At(where, "name"), "a bone name", "nothing", "left out");
+                continue;
+            }
+            if (d_.FindBone(b.name)) {
+                r_.Error(At(where, "name"), "a name not used before", "\"" + b.name + "\"", "left out");
+                continue;
+            }
+            std::string parent = String(j, "parent", "", where);
+            if (!parent.empty()) {
+                const BoneData* p = d_.FindBone(parent);
+                if (!p) {
+                    r_.Error(At(where, "parent"), "a bone listed before it", "\"" + parent + "\"",
+                             "left out");
+                    continue;
+                }
+                b.parent = p->index;
+            } else if (!d_.bones_.empty()) {
+                r_.Error(At(where, "parent"), "a parent (only the first bone has none)", "nothing",
+                         "left out");
+                continue;
+            }
+            b.x = Number(j, "x", 0, where);
+            b.y = Number(j, "y", 0, where);
+            b.rotation = Number(j, "rotation", 0, where);
+            b.scaleX = Number(j, "scaleX", 1, where);
+            b.scaleY = Number(j, "scaleY", 1, where);
+            b.length = Number(j, "length", 0, where);
+            b.index = static_cast<int>(d_.bones_.size());
+            d_.bones_.push_back(std::move(b));
         }
         if (d_.bones_.empty()) {
             BoneData rootBone;
@@ -199,40 +197,35 @@ private:
     }
 
     void ReadSlots(const Json& root) {
-        auto it = root.find("slots");
-        if (it == root.end()) return;
-        if (!it->is_array()) {
-            Fault("slots", "expected an array");
-            return;
-        }
-        for (size_t i = 0; i < it->size(); ++i) {
-            const Json& j = (*it)[i];
-            std::string where = "slots[" + std::to_string(i) + "]";
+        const Json* slots = Array(root, "slots", "no slots");
+        for (size_t i = 0; slots && i < slots->size(); ++i) {
+            const Json& j = (*slots)[i];
+            std::string where = JsonReader::Index("slots", i);
             if (!j.is_object()) {
-                Fault(where, "expected an object");
+                r_.Error(where, "an object", JsonReader::Found(j), "left out");
                 continue;
             }
             SlotData s;
             s.name = String(j, "name", "", where);
             if (s.name.empty()) {
-                Fault(where, "a slot needs a name");
+                r_.Error(At(where, "name"), "a slot name", "nothing", "left out");
                 continue;
             }
-            where = "slot \"" + s.name + "\"";
             if (d_.FindSlot(s.name)) {
-                Fault(where, "the name is used twice (the second is left out)");
+                r_.Error(At(where, "name"), "a name not used before", "\"" + s.name + "\"", "left out");
                 continue;
             }
             std::string bone = String(j, "bone", "", where);
             const BoneData* b = d_.FindBone(bone);
             if (!b) {
-                Fault(where, "bone \"" + bone + "\" does not exist (left out)");
+                r_.Error(At(where, "bone"), "the name of a bone", "\"" + bone + "\"", "left out");
                 continue;
             }
             s.bone = b->index;
             std::string attachment = String(j, "attachment", "", where);
             if (!attachment.empty()) s.attachmentName = d_.InternName(attachment);
-            if (auto c = j.find("color"); c != j.end() && !c->is_null()) ReadColor(*c, s.color, where);
+            if (auto c = j.find("color"); c != j.end() && !c->is_null())
+                ReadColor(*c, s.color, At(where, "color"));
             s.index = static_cast<int>(d_.slots_.size());
             d_.slots_.push_back(std::move(s));
         }
@@ -240,29 +233,31 @@ private:
 
     void ReadSkins(const Json& root) {
         auto it = root.find("skins");
-        if (it != root.end() && !it->is_object()) Fault("skins", "expected an object");
+        if (it != root.end() && !it->is_object())
+            r_.Error("skins", "an object", JsonReader::Found(*it), "ignored");
         if (it != root.end() && it->is_object()) {
             for (auto& [skinName, slots] : it->items()) {
-                std::string where = "skin \"" + skinName + "\"";
+                std::string where = JsonReader::Member("skins", skinName);
                 if (!slots.is_object()) {
-                    Fault(where, "expected an object of slots");
+                    r_.Error(where, "an object of slots", JsonReader::Found(slots), "left out");
                     continue;
                 }
                 auto skin = std::make_shared<Skin>(skinName);
                 for (auto& [slotName, attachments] : slots.items()) {
                     const SlotData* slot = d_.FindSlot(slotName);
-                    std::string slotWhere = where + ", slot \"" + slotName + "\"";
+                    std::string slotWhere = JsonReader::Member(where, slotName);
                     if (!slot) {
-                        Fault(slotWhere, "no such slot (left out)");
+                        r_.Error(slotWhere, "the name of a slot", "\"" + slotName + "\"", "left out");
                         continue;
                     }
                     if (!attachments.is_object()) {
-                        Fault(slotWhere, "expected an object of attachments");
+                        r_.Error(slotWhere, "an object of attachments", JsonReader::Found(attachments),
+                                 "left out");
                         continue;
                     }
                     for (auto& [attName, att] : attachments.items()) {
-                        std::string attWhere = slotWhere + ", attachment \"" + attName + "\"";
-                        std::unique_ptr<RegionAttachment> a = ReadRegion(attName, att, attWhere);
+                        std::unique_ptr<RegionAttachment> a =
+                            ReadRegion(attName, att, JsonReader::Member(slotWhere, attName));
                         if (!a) continue;
                         skin->SetAttachment(slot->index, d_.InternName(attName), a.get());
                         d_.attachments_.push_back(std::move(a));
@@ -282,7 +277,7 @@ private:
     std::unique_ptr<RegionAttachment> ReadRegion(const std::string& name, const Json& j,
                                                  const std::string& where) {
         if (!j.is_object()) {
-            Fault(where, "expected an object");
+            r_.Error(where, "an object", JsonReader::Found(j), "left out");
             return nullptr;
         }
         auto a = std::make_unique<RegionAttachment>();
@@ -298,14 +293,15 @@ private:
         a->width = Number(j, "width", native.x, where);
         a->height = Number(j, "height", native.y, where);
         if (!(a->width > 0) || !(a->height > 0)) {
-            Fault(where, "no size: give width and height, or a picture that declares one (left out)");
+            r_.Error(where, "a size: width and height, or a picture that declares one",
+                     fmt::format("{} x {}", a->width, a->height), "left out");
             return nullptr;
         }
         if (auto p = j.find("pivot"); p != j.end() && !p->is_null()) {
-            if (p->is_array() && p->size() == 2 && (*p)[0].is_number() && (*p)[1].is_number())
+            if (p->is_array() && p->size() == 2 && JsonReader::Number((*p)[0]) && JsonReader::Number((*p)[1]))
                 a->pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
             else
-                Fault(where, "pivot must be [px, py]");
+                r_.Error(At(where, "pivot"), "[px, py]", JsonReader::Found(*p), "the default used");
         }
         Affine m = Affine::TRS({a->x, a->y}, a->rotation, {a->scaleX, a->scaleY});
         Vec2 mn{-a->pivot.x * a->width, -a->pivot.y * a->height};
@@ -317,71 +313,82 @@ private:
         return a;
     }
 
-    // Reads the keys of one timeline; false when none could be read.
-    template <typename V, typename ReadValue>
-    bool ReadKeys(const Json& arr, Keys<V>& keys, const std::string& where, float& lastTime,
-                  ReadValue readValue) {
+    // The key objects of one timeline in time order from 0, each passed to `readKey` with its path;
+    // false when no key could be read.
+    template <typename ReadKey>
+    bool EachKey(const Json& arr, const std::string& where, float& lastTime, std::vector<float>& times,
+                 ReadKey readKey) {
         if (!arr.is_array() || arr.empty()) {
-            Fault(where, "expected a non-empty array of keys");
+            r_.Error(where, "a non-empty array of keys", JsonReader::Found(arr), "left out");
             return false;
         }
         for (size_t i = 0; i < arr.size(); ++i) {
             const Json& k = arr[i];
-            std::string kw = where + ", key " + std::to_string(i);
+            std::string kw = JsonReader::Index(where, i);
             if (!k.is_object()) {
-                Fault(kw, "expected an object");
+                r_.Error(kw, "an object", JsonReader::Found(k), "left out");
                 continue;
             }
             float t = Number(k, "time", 0, kw);
-            if (t < 0 || (!keys.times.empty() && t < keys.times.back())) {
-                Fault(kw, "keys must be in time order from 0 (left out)");
+            if (t < 0 || (!times.empty() && t < times.back())) {
+                r_.Error(At(kw, "time"), "a time in order from 0", fmt::format("{}", t), "left out");
                 continue;
             }
-            V v{};
-            if (!readValue(k, v, kw)) continue;
-            Curve c;
-            ReadCurve(k, c, kw);
-            keys.times.push_back(t);
-            keys.values.push_back(v);
-            keys.curves.push_back(c);
+            if (!readKey(k, kw)) continue;
+            times.push_back(t);
             lastTime = std::max(lastTime, t);
         }
-        return !keys.times.empty();
+        return !times.empty();
+    }
+
+    template <typename V, typename ReadValue>
+    bool ReadKeys(const Json& arr, Keys<V>& keys, const std::string& where, float& lastTime,
+                  ReadValue readValue) {
+        return EachKey(arr, where, lastTime, keys.times, [&](const Json& k, const std::string& kw) {
+            V v{};
+            if (!readValue(k, v, kw)) return false;
+            Curve c;
+            ReadCurve(k, c, kw);
+            keys.values.push_back(v);
+            keys.curves.push_back(c);
+            return true;
+        });
     }
 
     void ReadAnimations(const Json& root) {
         auto it = root.find("animations");
         if (it == root.end()) return;
         if (!it->is_object()) {
-            Fault("animations", "expected an object");
+            r_.Error("animations", "an object", JsonReader::Found(*it), "ignored");
             return;
         }
         for (auto& [animName, j] : it->items()) {
-            std::string where = "animation \"" + animName + "\"";
+            std::string where = JsonReader::Member("animations", animName);
             if (!j.is_object()) {
-                Fault(where, "expected an object");
+                r_.Error(where, "an object", JsonReader::Found(j), "left out");
                 continue;
             }
             auto anim = std::make_unique<Animation>();
             anim->name_ = animName;
             float last = 0;
             if (auto bones = j.find("bones"); bones != j.end()) {
-                if (!bones->is_object()) Fault(where, "\"bones\" must be an object");
+                if (!bones->is_object())
+                    r_.Error(At(where, "bones"), "an object", JsonReader::Found(*bones), "ignored");
                 for (auto& [boneName, timelines] : (bones->is_object() ? *bones : EmptyObject()).items()) {
-                    std::string bw = where + ", bone \"" + boneName + "\"";
+                    std::string bw = JsonReader::Member(At(where, "bones"), boneName);
                     const BoneData* bone = d_.FindBone(boneName);
                     if (!bone) {
-                        Fault(bw, "no such bone (left out)");
+                        r_.Error(bw, "the name of a bone", "\"" + boneName + "\"", "left out");
                         continue;
                     }
                     if (!timelines.is_object()) {
-                        Fault(bw, "expected an object of timelines");
+                        r_.Error(bw, "an object of timelines", JsonReader::Found(timelines), "left out");
                         continue;
                     }
                     for (auto& [kindName, keys] : timelines.items()) {
                         BoneTimeline tl;
                         tl.bone = bone->index;
-                        std::string tw = bw + ", " + kindName;
+                        std::string tw = JsonReader::Member(bw, kindName);
                         bool ok = false;
                         if (kindName == "rotate") {
                             tl.kind = BoneTimeline::Kind::Rotate;
@@ -400,27 +407,29 @@ private:
                                               return true;
                                           });
                         } else {
-                            Fault(tw, "unknown bone timeline (rotate, translate or scale)");
+                            r_.Error(tw, "a bone timeline: rotate, translate or scale",
+                                     "\"" + kindName + "\"", "left out");
                         }
                         if (ok) anim->bones_.push_back(std::move(tl));
                     }
                 }
             }
             if (auto slots = j.find("slots"); slots != j.end()) {
-                if (!slots->is_object()) Fault(where, "\"slots\" must be an object");
+                if (!slots->is_object())
+                    r_.Error(At(where, "slots"), "an object", JsonReader::Found(*slots), "ignored");
                 for (auto& [slotName, timelines] : (slots->is_object() ? *slots : EmptyObject()).items()) {
-                    std::string sw = where + ", slot \"" + slotName + "\"";
+                    std::string sw = JsonReader::Member(At(where, "slots"), slotName);
                     const SlotData* slot = d_.FindSlot(slotName);
                     if (!slot) {
-                        Fault(sw, "no such slot (left out)");
+                        r_.Error(sw, "the name of a slot", "\"" + slotName + "\"", "left out");
                         continue;
                     }
                     if (!timelines.is_object()) {
-                        Fault(sw, "expected an object of timelines");
+                        r_.Error(sw, "an object of timelines", JsonReader::Found(timelines), "left out");
                         continue;
                     }
                     for (auto& [kindName, keys] : timelines.items()) {
-                        std::string tw = sw + ", " + kindName;
+                        std::string tw = JsonReader::Member(sw, kindName);
                         if (kindName == "color") {
                             ColorTimeline tl;
                             tl.slot = slot->index;
@@ -428,19 +437,32 @@ private:
                                          [&](const Json& k, Color& v, const std::string& kw) {
                                              auto c = k.find("color");
                                              if (c == k.end()) {
-                                                 Fault(kw, "a colour key needs \"color\" (left out)");
+                                                 r_.Error(At(kw, "color"), "a colour", "nothing", "left out");
                                                  return false;
                                              }
-                                             return ReadColor(*c, v, kw);
+                                             return ReadColor(*c, v, At(kw, "color"));
                                          }))
                                 anim->colors_.push_back(std::move(tl));
                         } else if (kindName == "attachment") {
                             AttachmentTimeline tl;
                             tl.slot = slot->index;
-                            ReadAttachmentKeys(keys, tl, tw, last);
+                            EachKey(keys, tw, last, tl.times, [&](const Json& k, const std::string& kw) {
+                                int name = -1;
+                                auto n = k.find("name");
+                                if (n != k.end() && n->is_string()) {
+                                    name = d_.InternName(n->get<std::string>());
+                                } else if (n != k.end() && !n->is_null()) {
+                                    r_.Error(At(kw, "name"), "a string or null", JsonReader::Found(*n),
+                                             "left out");
+                                    return false;
+                                }
+                                tl.names.push_back(name);
+                                return true;
+                            });
                             if (!tl.times.empty()) anim->attachments_.push_back(std::move(tl));
                         } else {
-                            Fault(tw, "unknown slot timeline (attachment or color)");
+                            r_.Error(tw, "a slot timeline: attachment or color", "\"" + kindName + "\"",
+                                     "left out");
                         }
                     }
                 }
@@ -448,11 +470,12 @@ private:
             anim->duration_ = last;
             float asked = Number(j, "duration", last, where);
             if (asked < last)
-                Fault(where, "\"duration\" is shorter than its last key (the last key's time is used)");
+                r_.Error(At(where, "duration"), fmt::format("at least the last key's time {}", last),
+                         fmt::format("{}", asked), "the last key's time used");
             else
                 anim->duration_ = asked;
             if (d_.FindAnimation(animName)) {
-                Fault(where, "the name is used twice (the second is left out)");
+                r_.Error(where, "a name not used before", "\"" + animName + "\"", "left out");
                 continue;
             }
             anim->BuildMasks(d_.bones_.size(), d_.slots_.size());
@@ -460,50 +483,22 @@ private:
         }
     }
 
-    void ReadAttachmentKeys(const Json& arr, AttachmentTimeline& tl, const std::string& where, float& last) {
-        if (!arr.is_array() || arr.empty()) {
-            Fault(where, "expected a non-empty array of keys");
-            return;
-        }
-        for (size_t i = 0; i < arr.size(); ++i) {
-            const Json& k = arr[i];
-            std::string kw = where + ", key " + std::to_string(i);
-            if (!k.is_object()) {
-                Fault(kw, "expected an object");
-                continue;
-            }
-            float t = Number(k, "time", 0, kw);
-            if (t < 0 || (!tl.times.empty() && t < tl.times.back())) {
-                Fault(kw, "keys must be in time order from 0 (left out)");
-                continue;
-            }
-            int name = -1;
-            auto n = k.find("name");
-            if (n != k.end() && n->is_string()) {
-                name = d_.InternName(n->get<std::string>());
-            } else if (n != k.end() && !n->is_null()) {
-                Fault(kw, "\"name\" must be a string or null (left out)");
-                continue;
-            }
-            tl.times.push_back(t);
-            tl.names.push_back(name);
-            last = std::max(last, t);
-        }
-    }
-
     SkeletonData& d_;
+    JsonReader& r_;
 };
 
 std::shared_ptr<const SkeletonData> SkeletonData::Parse(std::string_view text, std::string file) {
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        Log::Error("Skeleton '{}' is not a JSON object", file);
+    JsonReader reader("Skeleton", file);
+    std::optional<Json> root = reader.Parse(text);
+    if (!root) return nullptr;
+    if (!root->is_object()) {
+        reader.Error("", "an object", JsonReader::Found(*root), "not read");
         return nullptr;
     }
     auto data = std::make_shared<SkeletonData>();
     data->file_ = std::move(file);
     data->name_ = data->file_;
-    SkeletonJson(*data).Read(root);
+    SkeletonJson(*data, reader).Read(*root);
     return data;
 }
 

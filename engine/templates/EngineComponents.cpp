@@ -28,13 +28,13 @@ bool ReadAssetPath(const Json& j, std::string& path, std::initializer_list<std::
     path.clear();
     if (j.is_null()) return true;
     if (!j.is_string()) {
-        ctx.Error(std::string("expected ") + what + " path, got " + detail::Describe(j));
+        ctx.Error(std::string("a ") + what + " path", detail::Describe(j));
         return false;
     }
     path = j.get<std::string>();
     if (path.empty()) return true;
     if (!Assets::Exists(path, extensions)) {
-        ctx.Error(std::string("no ") + what + " \"" + path + "\" in " + Assets::Root());
+        ctx.Error(std::string("a ") + what + " in " + Assets::Root(), "\"" + path + "\", which is not there");
         path.clear();
         return false;
     }

@@ -1,26 +1,36 @@
 #include "engine/templates/Templates.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/json/JsonReader.h"
 
 namespace engine {
 namespace {
+
+// Where a component's fields were written: the file and the JSON path of their object.
+struct Origin {
+    std::string file;
+    std::string path;
+};
 
 struct FieldEntry {
     const FieldInfo* info;
     size_t order;  // registration order: fields are set in the order their class declares them
     Json value;
+    std::shared_ptr<const Origin> origin;
 };
 
 struct ComponentEntry {
     const TypeInfo* type = nullptr;
     bool enabled = true;
     std::vector<FieldEntry> fields;
+    std::shared_ptr<const Origin> origin;
 };
 
 // "Image" or "Image[1]": the first or the second component of exactly that type on a node.
@@ -47,6 +57,7 @@ struct NodeEntry {
     std::optional<int> layer;
     std::optional<Vec3> position, rotation, scale;
     std::string prefab;
+    std::string json;  // where the node is in its file, for messages
     std::vector<ComponentEntry> components;
     std::vector<NodeEntry> children;
     // For a prefab node: edits to the prefab's own tree, written in the outer template, and the prefab
@@ -58,8 +69,9 @@ struct NodeEntry {
 // One entry of a derived template (or of a prefab node's "nodes"): what to change on the node at
 // `segments` below the root it is applied to.
 struct NodeEdit {
-    std::string file;  // the template that wrote it, and the path as written, for messages
+    std::string file;  // the template that wrote it, the node path as written and where in the file
     std::string path;
+    std::string json;
     std::vector<std::string> segments;
     NodeEntry props;  // name, active, layer and transform parts to replace; components, children to add
     std::vector<ComponentSet> sets;
@@ -130,19 +142,23 @@ class Parser {
 public:
     explicit Parser(std::string file) : file_(std::move(file)) {}
 
-    void Error(std::string_view nodePath, std::string_view what) const {
-        Log::Error("Template \"{}\": node \"{}\": {}", file_, nodePath.empty() ? "." : nodePath, what);
+    // `json` is where the problem is in the file, `node` the node's path in the tree, for people.
+    void Error(std::string_view json, std::string_view node, std::string_view expected,
+               std::string_view found, std::string_view outcome = {}) const {
+        Log::Error("{}", detail::TemplateMessage(file_, json, node, {}, expected, found, outcome));
     }
-    void Error(std::string_view nodePath, std::string_view component, std::string_view what) const {
-        Log::Error("Template \"{}\": node \"{}\", component {}: {}", file_, nodePath.empty() ? "." : nodePath,
-                   component, what);
+    void Error(std::string_view json, std::string_view node, std::string_view component,
+               std::string_view expected, std::string_view found, std::string_view outcome) const {
+        Log::Error("{}", detail::TemplateMessage(file_, json, node, component, expected, found, outcome));
     }
 
-    bool ParseNode(const Json& j, const std::string& parentPath, size_t index, NodeEntry& out) {
+    bool ParseNode(const Json& j, const std::string& parentPath, const std::string& json, size_t index,
+                   NodeEntry& out) {
         std::string label =
             parentPath.empty() ? "#" + std::to_string(index) : parentPath + "/#" + std::to_string(index);
+        out.json = json;
         if (!j.is_object()) {
-            Error(label, "a node must be an object, got " + detail::Describe(j) + " (skipped)");
+            Error(json, label, "a node object", Found(j), "skipped");
             return false;
         }
         if (auto it = j.find("name"); it != j.end()) {
@@ -150,34 +166,35 @@ public:
                 out.name = it->get<std::string>();
                 out.hasName = true;
             } else {
-                Error(label, "\"name\" must be a string, got " + detail::Describe(*it));
+                Error(At(json, "name"), label, "a string", Found(*it), "ignored");
             }
         }
         if (auto it = j.find("prefab"); it != j.end()) {
             if (it->is_string())
                 out.prefab = Normalize(it->get<std::string>());
             else
-                Error(label, "\"prefab\" must be a template path, got " + detail::Describe(*it));
+                Error(At(json, "prefab"), label, "a template path", Found(*it), "ignored");
         }
         if (!out.hasName && out.prefab.empty()) {
-            Error(label, "the node has no \"name\"; it is called \"Node\"");
+            Error(At(json, "name"), label, "a name", "nothing", "the node is called \"Node\"");
             out.name = "Node";
         }
-        std::string path = parentPath.empty() ? (out.hasName ? out.name : out.prefab)
-                                              : parentPath + "/" + (out.hasName ? out.name : out.prefab);
+        const std::string& own = out.hasName ? out.name : out.prefab.empty() ? label : out.prefab;
+        std::string path = parentPath.empty() || own == label ? own : parentPath + "/" + own;
 
         // A prefab node may change the prefab's own tree the way a derived template changes its base.
         NodeEdit self;
         self.file = file_;
         self.path = path;
+        self.json = json;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             if (key == "name" || key == "prefab") continue;
-            if (ParseNodeKey(key, it.value(), path, out)) continue;
+            if (ParseNodeKey(key, it.value(), path, json, out)) continue;
             if (!out.prefab.empty() && key != "remove" &&
-                ParseEditKey(key, it.value(), path, self, &out.prefabEdits))
+                ParseEditKey(key, it.value(), path, json, self, &out.prefabEdits))
                 continue;
-            Error(path, "unknown key \"" + key + "\" (ignored)");
+            Error(At(json, key), path, "a node key", "an unknown one", "ignored");
         }
         if (HasChanges(self)) out.prefabEdits.insert(out.prefabEdits.begin(), std::move(self));
         if (!out.prefabEdits.empty()) needsResolve_ = true;
@@ -188,8 +205,7 @@ public:
     void ParseDerived(const Json& j, TemplateData& out) {
         const Json& base = j["base"];
         if (!base.is_string() || base.get_ref<const std::string&>().empty()) {
-            Log::Error("Template \"{}\": \"base\" must be a template path, got {}", file_,
-                       detail::Describe(base));
+            Error("base", "", "a template path", Found(base), "not loaded");
             return;
         }
         out.base = Normalize(base.get<std::string>());
@@ -199,17 +215,12 @@ public:
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             if (key == "base") continue;
-            if (key == "remove") {
-                Log::Error("Template \"{}\": a derived template cannot remove its own root (ignored)", file_);
+            if (key == "remove" || key == "prefab") {
+                Error(key, "", "no \"" + key + "\" beside \"base\"", Found(*it), "ignored");
                 continue;
             }
-            if (key == "prefab") {
-                Log::Error("Template \"{}\": \"prefab\" and \"base\" cannot be used together (ignored)",
-                           file_);
-                continue;
-            }
-            if (!ParseEditKey(key, it.value(), "", root, &edits))
-                Log::Error("Template \"{}\": unknown key \"{}\" (ignored)", file_, key);
+            if (!ParseEditKey(key, it.value(), "", "", root, &edits))
+                Error(key, "", "a key of a derived template", "an unknown one", "ignored");
         }
         out.edits.push_back(std::move(root));
         for (auto& e : edits) out.edits.push_back(std::move(e));
@@ -220,46 +231,55 @@ public:
     bool NeedsResolve() const { return needsResolve_; }
 
 private:
+    static std::string At(std::string_view json, std::string_view key) {
+        return JsonReader::Member(json, key);
+    }
+    static std::string Found(const Json& j) { return JsonReader::Found(j); }
+
     // The keys a plain node and an edit share. False when `key` is not one of them.
-    bool ParseNodeKey(const std::string& key, const Json& v, const std::string& path, NodeEntry& out) {
+    bool ParseNodeKey(const std::string& key, const Json& v, const std::string& path, const std::string& json,
+                      NodeEntry& out) {
+        std::string at = At(json, key);
         if (key == "name") {
             if (v.is_string()) {
                 out.name = v.get<std::string>();
                 out.hasName = true;
             } else {
-                Error(path, "\"name\" must be a string, got " + detail::Describe(v));
+                Error(at, path, "a string", Found(v), "ignored");
             }
         } else if (key == "active") {
             if (v.is_boolean()) {
                 out.active = v.get<bool>();
                 out.hasActive = true;
             } else {
-                Error(path, "\"active\" must be true or false, got " + detail::Describe(v));
+                Error(at, path, "true or false", Found(v), "ignored");
             }
         } else if (key == "layer") {
-            if (v.is_number_integer())
+            if (v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX)
                 out.layer = v.get<int>();
             else
-                Error(path, "\"layer\" must be a whole number, got " + detail::Describe(v));
+                Error(at, path, "a whole number", Found(v), "ignored");
         } else if (key == "transform") {
-            ParseTransform(v, path, out);
+            ParseTransform(v, path, at, out);
         } else if (key == "components") {
             if (!v.is_array()) {
-                Error(path, "\"components\" must be an array, got " + detail::Describe(v));
+                Error(at, path, "an array of components", Found(v), "ignored");
                 return true;
             }
-            for (auto& c : v) {
+            for (size_t i = 0; i < v.size(); ++i) {
                 ComponentEntry item;
-                if (ParseComponent(c, path, item)) out.components.push_back(std::move(item));
+                if (ParseComponent(v[i], path, JsonReader::Index(at, i), item))
+                    out.components.push_back(std::move(item));
             }
         } else if (key == "children") {
             if (!v.is_array()) {
-                Error(path, "\"children\" must be an array, got " + detail::Describe(v));
+                Error(at, path, "an array of nodes", Found(v), "ignored");
                 return true;
             }
             for (size_t i = 0; i < v.size(); ++i) {
                 NodeEntry child;
-                if (ParseNode(v[i], path, i, child)) out.children.push_back(std::move(child));
+                if (ParseNode(v[i], path, JsonReader::Index(at, i), i, child))
+                    out.children.push_back(std::move(child));
             }
         } else {
             return false;
@@ -269,51 +289,52 @@ private:
 
     // The keys of an edit beyond the node keys: "set", "removeComponents", "order", "remove", and,
     // where `nodes` is given, "nodes" (edits of the nodes below). False when `key` is none of them.
-    bool ParseEditKey(const std::string& key, const Json& v, const std::string& path, NodeEdit& out,
-                      std::vector<NodeEdit>* nodes) {
-        std::string at = path.empty() ? "." : path;
+    bool ParseEditKey(const std::string& key, const Json& v, const std::string& path, const std::string& json,
+                      NodeEdit& out, std::vector<NodeEdit>* nodes) {
+        std::string label = path.empty() ? "." : path;
+        std::string at = At(json, key);
         if (key == "set") {
             if (!v.is_object()) {
-                Error(at, "\"set\" must be an object of component types, got " + detail::Describe(v));
+                Error(at, label, "an object of component types", Found(v), "ignored");
                 return true;
             }
             for (auto it = v.begin(); it != v.end(); ++it) {
+                std::string setAt = At(at, it.key());
                 ComponentSet set;
-                if (!ParseKey(it.key(), at, set.key)) continue;
+                if (!ParseKey(it.key(), setAt, label, set.key)) continue;
                 const TypeInfo* type = TypeRegistry::Find(set.key.type);
                 if (!type) {
-                    Error(at, "unknown component type \"" + set.key.type + "\" in \"set\" (skipped)");
+                    Error(setAt, label, "a registered component type", "\"" + set.key.type + "\"", "skipped");
                     continue;
                 }
                 if (!it->is_object()) {
-                    Error(at, set.key.type,
-                          "overrides must be an object of fields, got " + detail::Describe(*it));
+                    Error(setAt, label, "an object of fields", Found(*it), "skipped");
                     continue;
                 }
                 ComponentEntry fields;
                 fields.type = type;
-                ParseFields(*it, at, fields, &set.enabled);
+                fields.origin = std::make_shared<const Origin>(Origin{file_, setAt});
+                ParseFields(*it, label, fields, &set.enabled);
                 set.fields = std::move(fields.fields);
                 out.sets.push_back(std::move(set));
             }
         } else if (key == "removeComponents") {
             if (!v.is_array()) {
-                Error(at,
-                      "\"removeComponents\" must be an array of component types, got " + detail::Describe(v));
+                Error(at, label, "an array of component types", Found(v), "ignored");
                 return true;
             }
-            for (auto& e : v) {
+            for (size_t i = 0; i < v.size(); ++i) {
                 ComponentKey k;
-                if (!e.is_string())
-                    Error(at, "\"removeComponents\" takes component types, got " + detail::Describe(e));
-                else if (ParseKey(e.get<std::string>(), at, k))
+                if (!v[i].is_string())
+                    Error(JsonReader::Index(at, i), label, "a component type", Found(v[i]), "skipped");
+                else if (ParseKey(v[i].get<std::string>(), JsonReader::Index(at, i), label, k))
                     out.removeComponents.push_back(std::move(k));
             }
         } else if (key == "order") {
             bool ok = v.is_array();
             for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_string();
             if (!ok) {
-                Error(at, "\"order\" must be an array of child names, got " + detail::Describe(v));
+                Error(at, label, "an array of child names", Found(v), "ignored");
                 return true;
             }
             for (auto& e : v) out.order.push_back(e.get<std::string>());
@@ -321,40 +342,42 @@ private:
             if (v.is_boolean())
                 out.remove = v.get<bool>();
             else
-                Error(at, "\"remove\" must be true or false, got " + detail::Describe(v));
+                Error(at, label, "true or false", Found(v), "ignored");
         } else if (key == "nodes" && nodes) {
             if (!v.is_object()) {
-                Error(at, "\"nodes\" must be an object of node paths, got " + detail::Describe(v));
+                Error(at, label, "an object of node paths", Found(v), "ignored");
                 return true;
             }
             for (auto it = v.begin(); it != v.end(); ++it) {
                 NodeEdit e;
                 e.file = file_;
                 e.path = path.empty() ? it.key() : path + "/" + it.key();
+                e.json = At(at, it.key());
                 e.segments = SplitPath(it.key());
                 if (!it->is_object()) {
-                    Error(e.path,
-                          "an override must be an object, got " + detail::Describe(*it) + " (skipped)");
+                    Error(e.json, e.path, "an object of changes", Found(*it), "skipped");
                     continue;
                 }
                 if (e.segments.empty()) {
-                    Error(at,
-                          "\"nodes\" needs a path below the node; change the node itself beside \"nodes\"");
+                    Error(e.json, label, "a path below the node", "\"" + it.key() + "\"",
+                          "skipped; change the node itself beside \"nodes\"");
                     continue;
                 }
                 for (auto k = it->begin(); k != it->end(); ++k)
-                    if (!ParseNodeKey(k.key(), k.value(), e.path, e.props) &&
-                        !ParseEditKey(k.key(), k.value(), e.path, e, nullptr))
-                        Error(e.path, "unknown key \"" + k.key() + "\" (ignored)");
+                    if (!ParseNodeKey(k.key(), k.value(), e.path, e.json, e.props) &&
+                        !ParseEditKey(k.key(), k.value(), e.path, e.json, e, nullptr))
+                        Error(At(e.json, k.key()), e.path, "a key of a node override", "an unknown one",
+                              "ignored");
                 nodes->push_back(std::move(e));
             }
         } else {
-            return ParseNodeKey(key, v, path, out.props);
+            return ParseNodeKey(key, v, path, json, out.props);
         }
         return true;
     }
 
-    bool ParseKey(const std::string& text, const std::string& path, ComponentKey& out) {
+    bool ParseKey(const std::string& text, const std::string& json, const std::string& label,
+                  ComponentKey& out) {
         out.type = text;
         out.index = 0;
         size_t open = text.find('[');
@@ -365,65 +388,71 @@ private:
         if (ok) digits.pop_back();
         for (char c : digits) ok = ok && c >= '0' && c <= '9';
         if (!ok || out.type.empty()) {
-            Error(path, "\"" + text + "\" must be a component type, optionally with an index: \"Image[1]\"");
+            Error(json, label, "a component type, optionally with an index (\"Image[1]\")",
+                  "\"" + text + "\"", "skipped");
             return false;
         }
         out.index = static_cast<size_t>(std::stoi(digits));
         return true;
     }
 
-    std::optional<Vec3> Vector(const Json& v, const std::string& path, const char* what, float z,
+    std::optional<Vec3> Vector(const Json& v, const std::string& path, const std::string& json, float z,
                                bool allowScalar, bool scalarIsZ) {
-        if (allowScalar && v.is_number()) {
-            float f = v.get<float>();
-            return scalarIsZ ? Vec3{0, 0, f} : Vec3{f, f, f};
+        if (allowScalar) {
+            if (std::optional<double> d = JsonReader::Number(v)) {
+                float f = static_cast<float>(*d);
+                return scalarIsZ ? Vec3{0, 0, f} : Vec3{f, f, f};
+            }
         }
         bool ok = v.is_array() && (v.size() == 2 || v.size() == 3);
-        if (ok)
-            for (auto& e : v) ok = ok && e.is_number();
+        for (size_t i = 0; ok && i < v.size(); ++i) ok = JsonReader::Number(v[i]).has_value();
         if (!ok) {
-            Error(path, fmt::format("\"{}\" must be [x, y] or [x, y, z]{}, got {}", what,
-                                    allowScalar ? (scalarIsZ ? " or degrees" : " or one number") : "",
-                                    detail::Describe(v)));
+            Error(json, path,
+                  std::string("[x, y] or [x, y, z]") +
+                      (allowScalar ? (scalarIsZ ? " or degrees" : " or one number") : ""),
+                  Found(v), "ignored");
             return std::nullopt;
         }
         return Vec3{v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : z};
     }
 
-    void ParseTransform(const Json& t, const std::string& path, NodeEntry& out) {
+    void ParseTransform(const Json& t, const std::string& path, const std::string& json, NodeEntry& out) {
         if (!t.is_object()) {
-            Error(path, "\"transform\" must be an object, got " + detail::Describe(t));
+            Error(json, path, "an object", Found(t), "ignored");
             return;
         }
         for (auto it = t.begin(); it != t.end(); ++it) {
+            std::string at = At(json, it.key());
             if (it.key() == "position")
-                out.position = Vector(it.value(), path, "position", 0, false, false);
+                out.position = Vector(it.value(), path, at, 0, false, false);
             else if (it.key() == "rotation")
-                out.rotation = Vector(it.value(), path, "rotation", 0, true, true);
+                out.rotation = Vector(it.value(), path, at, 0, true, true);
             else if (it.key() == "scale")
-                out.scale = Vector(it.value(), path, "scale", 1, true, false);
+                out.scale = Vector(it.value(), path, at, 1, true, false);
             else
-                Error(path, "unknown key \"" + it.key() + "\" in \"transform\" (ignored)");
+                Error(at, path, "position, rotation or scale", "\"" + it.key() + "\"", "ignored");
         }
     }
 
-    bool ParseComponent(const Json& c, const std::string& path, ComponentEntry& out) {
+    bool ParseComponent(const Json& c, const std::string& path, const std::string& json,
+                        ComponentEntry& out) {
         auto type = c.is_object() ? c.find("type") : c.end();
         if (!c.is_object() || type == c.end() || !type->is_string()) {
-            Error(path,
-                  "a component must be an object with a \"type\", got " + detail::Describe(c) + " (skipped)");
+            Error(json, path, "a component object with a \"type\"", Found(c), "skipped");
             return false;
         }
         const std::string& typeName = type->get_ref<const std::string&>();
         out.type = TypeRegistry::Find(typeName);
         if (!out.type) {
-            Error(path, "unknown component type \"" + typeName + "\" (skipped)");
+            Error(At(json, "type"), path, "a registered component type", "\"" + typeName + "\"", "skipped");
             return false;
         }
         if (!out.type->create) {
-            Error(path, "component type \"" + typeName + "\" cannot be created on its own (skipped)");
+            Error(At(json, "type"), path, "a component type that can be created on its own",
+                  "\"" + typeName + "\"", "skipped");
             return false;
         }
+        out.origin = std::make_shared<const Origin>(Origin{file_, json});
         std::optional<bool> enabled;
         ParseFields(c, path, out, &enabled);
         if (enabled) out.enabled = *enabled;
@@ -434,6 +463,7 @@ private:
     void ParseFields(const Json& c, const std::string& path, ComponentEntry& out,
                      std::optional<bool>* enabled) {
         const std::string& typeName = out.type->name;
+        const std::string& json = out.origin->path;
         std::vector<const FieldInfo*> order;
         out.type->CollectFields(order);
         for (auto it = c.begin(); it != c.end(); ++it) {
@@ -443,16 +473,16 @@ private:
                 if (it->is_boolean())
                     *enabled = it->get<bool>();
                 else
-                    Error(path, typeName, "\"enabled\" must be true or false, got " + detail::Describe(*it));
+                    Error(At(json, key), path, typeName, "true or false", Found(*it), "ignored");
                 continue;
             }
             const FieldInfo* f = out.type->FindField(key);
             if (!f) {
-                Error(path, typeName, "unknown field \"" + key + "\" (skipped)");
+                Error(At(json, key), path, typeName, "a field of " + typeName, "an unknown one", "skipped");
                 continue;
             }
             size_t index = static_cast<size_t>(std::find(order.begin(), order.end(), f) - order.begin());
-            out.fields.push_back({f, index, it.value()});
+            out.fields.push_back({f, index, it.value(), out.origin});
         }
         std::sort(out.fields.begin(), out.fields.end(),
                   [](const FieldEntry& a, const FieldEntry& b) { return a.order < b.order; });
@@ -462,41 +492,18 @@ private:
     bool needsResolve_ = false;
 };
 
-// Collects the message of a parse error without exceptions.
-struct ErrorSax : nlohmann::json_sax<Json> {
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-        message = ex.what();
-        return false;
-    }
-};
-
 std::shared_ptr<TemplateData> Parse(const std::string& path, std::string_view text) {
     auto data = std::make_shared<TemplateData>();
     data->path = path;
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        ErrorSax sax;
-        Json::sax_parse(text, &sax);
-        Log::Error("Template \"{}\" is not valid JSON: {}", path, sax.message);
-        return data;
-    }
+    JsonReader reader("Template", path);
+    std::optional<Json> parsed = reader.Parse(text);
+    if (!parsed) return data;
+    const Json& j = *parsed;
     Parser p(path);
     if (j.is_object() && j.contains("base")) {
         if (j.contains("roots")) {
-            Log::Error("Template \"{}\": a scene of several roots cannot have a \"base\"", path);
+            reader.Error("base", "no \"base\" in a scene of several roots", JsonReader::Found(j["base"]),
+                         "not loaded");
             return data;
         }
         p.ParseDerived(j, *data);
@@ -505,24 +512,23 @@ std::shared_ptr<TemplateData> Parse(const std::string& path, std::string_view te
     if (j.is_object() && j.contains("roots")) {
         const Json& roots = j["roots"];
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "roots")
-                Log::Error("Template \"{}\": unknown key \"{}\" beside \"roots\" (ignored)", path, it.key());
+            if (it.key() != "roots") reader.Error(it.key(), "only \"roots\"", "another key", "ignored");
         if (!roots.is_array()) {
-            Log::Error("Template \"{}\": \"roots\" must be an array of nodes", path);
+            reader.Error("roots", "an array of nodes", JsonReader::Found(roots), "not loaded");
             return data;
         }
         data->isScene = true;
         for (size_t i = 0; i < roots.size(); ++i) {
             NodeEntry n;
-            if (p.ParseNode(roots[i], "", i, n)) data->roots.push_back(std::move(n));
+            if (p.ParseNode(roots[i], "", JsonReader::Index("roots", i), i, n))
+                data->roots.push_back(std::move(n));
         }
     } else if (j.is_object()) {
         NodeEntry n;
-        p.ParseNode(j, "", 0, n);
+        p.ParseNode(j, "", "", 0, n);
         data->roots.push_back(std::move(n));
     } else {
-        Log::Error("Template \"{}\" must be a node object or {{\"roots\": [...]}}, got {}", path,
-                   detail::Describe(j));
+        reader.Error("", "a node object or {\"roots\": [...]}", JsonReader::Found(j), "not loaded");
         return data;
     }
     data->needsResolve = p.NeedsResolve();
@@ -551,18 +557,24 @@ public:
                 for (auto it = std::find(resolving.begin(), resolving.end(), t.base); it != resolving.end();
                      ++it)
                     chain += *it + " -> ";
-                Log::Error("Template \"{}\": its bases form a cycle ({}{}); not loaded", t.path, chain,
-                           t.base);
+                Log::Error("{}", JsonReader::Format("Template", t.path, "base",
+                                                    "a base that does not lead back to it",
+                                                    "a cycle (" + chain + t.base + ")", "not loaded"));
                 return out;
             }
             TemplatePtr base = Load(t.base, true);
             if (!base) {
-                Log::Error("Template \"{}\": base \"{}\" not found in {}", t.path, t.base, Assets::Root());
+                Log::Error("{}",
+                           JsonReader::Format("Template", t.path, "base", "a template in " + Assets::Root(),
+                                              "\"" + t.base + "\", which is not there", "not loaded"));
                 return out;
             }
             if (!base->ok || base->roots.size() != 1) {
-                Log::Error("Template \"{}\": base \"{}\" {}; not loaded", t.path, t.base,
-                           base->ok ? "is a scene of several roots" : "could not be loaded");
+                Log::Error("{}", JsonReader::Format(
+                                     "Template", t.path, "base", "a template of one root that loads",
+                                     "\"" + t.base + "\", " +
+                                         (base->ok ? "a scene of several roots" : "which did not load"),
+                                     "not loaded"));
                 return out;
             }
             out->roots.push_back(base->roots[0]);
@@ -574,8 +586,11 @@ public:
     }
 
 private:
-    static void Error(const NodeEdit& e, std::string_view what) {
-        Log::Error("Template \"{}\": node \"{}\": {}", e.file, e.path.empty() ? "." : e.path, what);
+    // A problem with edit `e`, at `json` in its file.
+    static void Error(const NodeEdit& e, const std::string& json, std::string_view expected,
+                      std::string_view found, std::string_view outcome) {
+        Log::Error("{}", detail::TemplateMessage(e.file, json, e.path.empty() ? "." : e.path, {}, expected,
+                                                 found, outcome));
     }
 
     // The name a node gets when built: its own, or its prefab's root name.
@@ -607,7 +622,8 @@ private:
             node.prefabEdits.push_back(std::move(inner));
             return;
         }
-        Error(e, "no such node to override (skipped)");
+        Error(e, e.json, "a node of the tree at that path", "none at \"" + e.segments[depth] + "\"",
+              "skipped");
     }
 
     static const NodeEntry* PrefabRoot(const NodeEntry& node) {
@@ -645,7 +661,8 @@ private:
     }
 
     static void ApplyHere(NodeEntry& node, const NodeEdit& e) {
-        if (e.remove) Error(e, "the root of a template cannot be removed (ignored)");
+        if (e.remove)
+            Error(e, JsonReader::Member(e.json, "remove"), "no \"remove\" on the root", "true", "ignored");
         const NodeEntry& p = e.props;
         if (p.hasName) {
             node.name = p.name;
@@ -670,7 +687,8 @@ private:
             else if (inPrefab)
                 toPrefab.removeComponents.push_back(key);
             else
-                Error(e, "no component " + key.Label() + " to remove (skipped)");
+                Error(e, JsonReader::Member(e.json, "removeComponents"), "components the node has",
+                      "no " + key.Label(), "skipped");
         }
         for (const ComponentSet& set : e.sets) {
             bool inPrefab = false;
@@ -680,7 +698,8 @@ private:
                 continue;
             }
             if (!c) {
-                Error(e, "no component " + set.key.Label() + " to override (skipped)");
+                Error(e, JsonReader::Member(JsonReader::Member(e.json, "set"), set.key.Label()),
+                      "a component the node has", "no " + set.key.Label(), "skipped");
                 continue;
             }
             if (set.enabled) c->enabled = *set.enabled;
@@ -711,7 +730,8 @@ private:
                     auto it = std::find_if(node.children.begin(), node.children.end(),
                                            [&](const NodeEntry& c) { return NameOf(c) == name; });
                     if (it == node.children.end()) {
-                        Error(e, "no child \"" + name + "\" to put in order (skipped)");
+                        Error(e, JsonReader::Member(e.json, "order"), "names of the node's children",
+                              "\"" + name + "\", no child of it", "skipped");
                         continue;
                     }
                     sorted.push_back(std::move(*it));
@@ -732,8 +752,10 @@ private:
         node.prefabEdits.clear();
         auto& resolving = S().resolving;
         if (std::find(resolving.begin(), resolving.end(), node.prefab) != resolving.end()) {
-            Log::Error("Template \"{}\": prefab \"{}\" contains itself (its overrides are left out)",
-                       edits[0].file, node.prefab);
+            Log::Error("{}",
+                       JsonReader::Format("Template", edits[0].file, edits[0].json,
+                                          "a prefab that does not contain itself",
+                                          "\"" + node.prefab + "\", which does", "its overrides left out"));
             return;
         }
         TemplatePtr base = node.nested ? node.nested : Load(node.prefab, true);
@@ -760,7 +782,9 @@ TemplatePtr Load(std::string_view rawPath, bool quiet) {
         std::string full = Assets::Resolve(path, {".json"});
         std::optional<std::string> text = full.empty() ? std::nullopt : Assets::ReadFile(full);
         if (!text) {
-            if (!quiet) Log::Error("Template \"{}\" not found in {}", path, Assets::Root());
+            if (!quiet)
+                Log::Error("{}", JsonReader::Format("Template", path, "", "a file in " + Assets::Root(),
+                                                    "none", "not loaded"));
             // Not cached, so a template that appears later (tests, tools) is still found.
             return nullptr;
         }
@@ -811,7 +835,9 @@ public:
             Node* holder = p.holder.Get();
             if (!holder) continue;
             for (auto& f : p.item->fields) {
-                FieldContext ctx(t_.path, holder, p.root.Get(), p.item->type->name, f.info->name);
+                FieldContext ctx(f.origin ? std::string_view(f.origin->file) : std::string_view(t_.path),
+                                 holder, p.root.Get(), p.item->type->name, f.info->name,
+                                 f.origin ? std::string_view(f.origin->path) : std::string_view());
                 if (t_.isScene) ctx.SetSceneRoots(&roots_);
                 f.info->read(p.component, f.value, ctx);
             }
@@ -852,14 +878,19 @@ private:
     Node* BuildNested(const NodeEntry& s, Node* parent, bool hold, bool& active) {
         auto& building = S().building;
         if (std::find(building.begin(), building.end(), s.prefab) != building.end() || building.size() > 32) {
-            Log::Error("Template \"{}\": prefab \"{}\" contains itself (left out)", t_.path, s.prefab);
+            Log::Error("{}", JsonReader::Format("Template", t_.path, JsonReader::Member(s.json, "prefab"),
+                                                "a prefab that does not contain itself",
+                                                "\"" + s.prefab + "\", which does", "left out"));
             return nullptr;
         }
         TemplatePtr nested = s.nested ? s.nested : Load(s.prefab);
         if (!nested || !nested->ok || nested->roots.size() != 1) {
             if (nested && nested->ok)
-                Log::Error("Template \"{}\": prefab \"{}\" has {} roots, not one (left out)", t_.path,
-                           s.prefab, nested->roots.size());
+                Log::Error(
+                    "{}",
+                    JsonReader::Format(
+                        "Template", t_.path, JsonReader::Member(s.json, "prefab"), "a template of one root",
+                        fmt::format("\"{}\" of {} roots", s.prefab, nested->roots.size()), "left out"));
             return nullptr;
         }
         building.push_back(nested->path);
@@ -884,7 +915,9 @@ Node* Templates::Instantiate(std::string_view path, Node* parent) {
     TemplatePtr t = Load(path);
     if (!t || !t->ok) return nullptr;
     if (t->roots.size() != 1) {
-        Log::Error("Template \"{}\" has {} roots; only a scene can have several", t->path, t->roots.size());
+        Log::Error("{}",
+                   JsonReader::Format("Template", t->path, "roots", "one root (only a scene has several)",
+                                      fmt::format("{} roots", t->roots.size()), "not instantiated"));
         return nullptr;
     }
     auto& building = S().building;
@@ -945,12 +978,12 @@ bool FieldCodec<Prefab>::Read(const Json& j, Prefab& v, FieldContext& ctx) {
         return true;
     }
     if (!j.is_string()) {
-        ctx.Error("expected a template path, got " + detail::Describe(j));
+        ctx.Error("a template path", detail::Describe(j));
         return false;
     }
     std::string path = Normalize(j.get<std::string>());
     if (!Templates::Exists(path)) {
-        ctx.Error("no template \"" + path + "\"");
+        ctx.Error("a template in " + Assets::Root(), "\"" + path + "\", which is not there");
         return false;
     }
     v.path = path;

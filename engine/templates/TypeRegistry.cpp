@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/json/JsonReader.h"
 
 namespace engine {
 
@@ -150,18 +151,15 @@ Component* FieldContext::FindComponent(Node* node, std::string_view typeName,
     return nullptr;
 }
 
-std::string FieldContext::Where() const {
-    std::string s = fmt::format("Template \"{}\": node \"{}\"", file_, PathBelow(holder_, root_));
-    if (!component_.empty()) s += fmt::format(", component {}", component_);
-    if (!field_.empty()) {
-        s += fmt::format(", field \"{}\"", field_);
-        if (index_ >= 0) s += fmt::format("[{}]", index_);
-    }
-    return s;
+std::string FieldContext::JsonPath() const {
+    std::string p = field_.empty() ? std::string(json_) : JsonReader::Member(json_, field_);
+    if (index_ >= 0) p = JsonReader::Index(p, static_cast<size_t>(index_));
+    return p;
 }
 
-void FieldContext::Error(std::string_view what) const {
-    Log::Error("{}: {}", Where(), what);
+void FieldContext::Error(std::string_view expected, std::string_view found, std::string_view outcome) const {
+    Log::Error("{}", detail::TemplateMessage(file_, JsonPath(), PathBelow(holder_, root_), component_,
+                                             expected, found, outcome));
 }
 
 std::string WriteContext::PathTo(const Node* target) const {
@@ -189,17 +187,26 @@ std::string WriteContext::PathTo(const Node* target) const {
 namespace detail {
 
 std::string Describe(const Json& j) {
-    std::string s = j.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
-    return s;
+    return JsonReader::Found(j);
+}
+
+std::string TemplateMessage(std::string_view file, std::string_view json, std::string_view node,
+                            std::string_view component, std::string_view expected, std::string_view found,
+                            std::string_view outcome) {
+    std::string m = JsonReader::Format("Template", file, json, expected, found, outcome);
+    if (!node.empty())
+        m += component.empty() ? fmt::format(" (node \"{}\")", node)
+                               : fmt::format(" (node \"{}\", component {})", node, component);
+    return m;
 }
 
 bool ReadNumber(const Json& j, double& out, FieldContext& ctx) {
-    if (!j.is_number()) {
-        ctx.Error("expected a number, got " + Describe(j));
+    std::optional<double> d = JsonReader::Number(j);
+    if (!d) {
+        ctx.Error("a finite number", Describe(j));
         return false;
     }
-    out = j.get<double>();
+    out = *d;
     return true;
 }
 
@@ -219,7 +226,7 @@ bool ReadInteger(const Json& j, long long& out, FieldContext& ctx) {
             return true;
         }
     }
-    ctx.Error("expected a whole number, got " + Describe(j));
+    ctx.Error("a whole number", Describe(j));
     return false;
 }
 
@@ -228,27 +235,27 @@ bool ReadRefNode(const Json& j, Node*& out, std::string& componentType, FieldCon
     if (j.is_null()) return true;
     auto ref = j.is_object() ? j.find("ref") : j.end();
     if (!j.is_object() || ref == j.end() || !ref->is_string()) {
-        ctx.Error("expected a reference {\"ref\": \"Path/To/Node\"}, got " + Describe(j));
+        ctx.Error("a reference {\"ref\": \"Path/To/Node\"}", Describe(j));
         return false;
     }
     if (auto c = j.find("component"); c != j.end()) {
         if (!c->is_string()) {
-            ctx.Error("\"component\" must be a type name, got " + Describe(*c));
+            ctx.Error("a component type name in \"component\"", Describe(*c));
             return false;
         }
         componentType = c->get<std::string>();
         if (!TypeRegistry::Find(componentType)) {
-            ctx.Error("unknown component type \"" + componentType + "\"");
+            ctx.Error("a registered component type in \"component\"", "\"" + componentType + "\"");
             return false;
         }
     }
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "ref" && it.key() != "component")
-            ctx.Error("unknown key \"" + it.key() + "\" in a reference (ignored)");
+            ctx.Error("only \"ref\" and \"component\" in a reference", "\"" + it.key() + "\"", "ignored");
     const std::string& path = ref->get_ref<const std::string&>();
     out = ctx.ResolveNode(path);
     if (!out) {
-        ctx.Error("no node at \"" + path + "\"");
+        ctx.Error("a path to a node of this template", "\"" + path + "\", where there is none");
         return false;
     }
     return true;
@@ -258,7 +265,7 @@ bool ReadRefNode(const Json& j, Node*& out, std::string& componentType, FieldCon
 
 bool FieldCodec<bool>::Read(const Json& j, bool& v, FieldContext& ctx) {
     if (!j.is_boolean()) {
-        ctx.Error("expected true or false, got " + detail::Describe(j));
+        ctx.Error("true or false", detail::Describe(j));
         return false;
     }
     v = j.get<bool>();
@@ -267,7 +274,7 @@ bool FieldCodec<bool>::Read(const Json& j, bool& v, FieldContext& ctx) {
 
 bool FieldCodec<std::string>::Read(const Json& j, std::string& v, FieldContext& ctx) {
     if (!j.is_string()) {
-        ctx.Error("expected a string, got " + detail::Describe(j));
+        ctx.Error("a string", detail::Describe(j));
         return false;
     }
     v = j.get<std::string>();
@@ -277,13 +284,12 @@ bool FieldCodec<std::string>::Read(const Json& j, std::string& v, FieldContext& 
 namespace {
 bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, FieldContext& ctx) {
     bool ok = j.is_array() && j.size() >= minCount && j.size() <= maxCount;
-    if (ok)
-        for (auto& e : j) ok = ok && e.is_number();
+    for (size_t i = 0; ok && i < j.size(); ++i) ok = JsonReader::Number(j[i]).has_value();
     if (!ok) {
-        ctx.Error(fmt::format(
-            "expected an array of {} numbers, got {}",
-            minCount == maxCount ? std::to_string(minCount) : fmt::format("{} to {}", minCount, maxCount),
-            detail::Describe(j)));
+        ctx.Error(fmt::format("an array of {} finite numbers",
+                              minCount == maxCount ? std::to_string(minCount)
+                                                   : fmt::format("{} to {}", minCount, maxCount)),
+                  detail::Describe(j));
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
@@ -326,7 +332,7 @@ bool FieldCodec<Color>::Read(const Json& j, Color& v, FieldContext& ctx) {
             return true;
         }
     }
-    ctx.Error("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + detail::Describe(j));
+    ctx.Error("a colour \"#rrggbb\" or \"#rrggbbaa\"", detail::Describe(j));
     return false;
 }
 

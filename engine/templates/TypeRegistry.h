@@ -1,4 +1,5 @@
 #pragma once
+#include <fmt/format.h>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -40,9 +41,10 @@ class TypeInfo;
 // Where a value being read came from, for messages, and how to reach the other nodes of its template.
 class FieldContext {
 public:
+    // `json` is the JSON path of the component's object in `file` (for messages).
     FieldContext(std::string_view file, Node* holder, Node* root, std::string_view component,
-                 std::string_view field)
-        : file_(file), holder_(holder), root_(root), component_(component), field_(field) {}
+                 std::string_view field, std::string_view json = {})
+        : file_(file), json_(json), holder_(holder), root_(root), component_(component), field_(field) {}
 
     // A node of the same template: "." is the holder, ".." its parent, "A/B" a descendant of the holder,
     // and a leading "/" starts from the template's root ("/" itself), or in a scene from the scene's
@@ -54,10 +56,11 @@ public:
     // type is or derives from that type.
     Component* FindComponent(Node* node, std::string_view typeName,
                              const std::function<bool(Component*)>& accepts) const;
-    // Logs an error naming the file, the node, the component and the field.
-    void Error(std::string_view what) const;
-    // The same prefix for other messages.
-    std::string Where() const;
+    // Logs an error in the JSON readers' format, naming the file, the field's JSON path, what was
+    // expected and what was found, then the node and the component.
+    void Error(std::string_view expected, std::string_view found, std::string_view outcome = {}) const;
+    // The field's JSON path ("children[0].components[1].fillAmount[2]").
+    std::string JsonPath() const;
 
     Node* Holder() const { return holder_; }
     Node* Root() const { return root_; }
@@ -67,6 +70,7 @@ public:
 
 private:
     std::string_view file_;
+    std::string_view json_;
     Node* holder_;
     Node* root_;
     std::string_view component_;
@@ -154,6 +158,11 @@ namespace detail {
 bool ReadInteger(const Json& j, long long& out, FieldContext& ctx);
 bool ReadNumber(const Json& j, double& out, FieldContext& ctx);
 std::string Describe(const Json& j);  // a short rendering of a bad value for messages
+// A template problem in the JSON readers' format, with the node's path in the tree (and the
+// component) after it for people: Template "UI/X": children[0].active: expected ..., found ... (node "X/A").
+std::string TemplateMessage(std::string_view file, std::string_view json, std::string_view node,
+                            std::string_view component, std::string_view expected, std::string_view found,
+                            std::string_view outcome = {});
 // Reads {"ref": PATH[, "component": TYPE]} (or null) into the node it names.
 bool ReadRefNode(const Json& j, Node*& out, std::string& componentType, FieldContext& ctx);
 }  // namespace detail
@@ -167,7 +176,9 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
                           : static_cast<unsigned long long>(x) <=
                                 static_cast<unsigned long long>(std::numeric_limits<V>::max());
         if (!fits) {
-            ctx.Error("the number " + std::to_string(x) + " is out of range");
+            ctx.Error(fmt::format("a whole number from {} to {}", +std::numeric_limits<V>::min(),
+                                  +std::numeric_limits<V>::max()),
+                      std::to_string(x));
             return false;
         }
         v = static_cast<V>(x);
@@ -194,8 +205,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         if (j.is_string()) {
             const auto& s = j.get_ref<const std::string&>();
             if (EnumNames<E>::Parse(s, v)) return true;
-            ctx.Error(EnumNames<E>::HasNames() ? "\"" + s + "\" is not one of the names of this enumeration"
-                                               : "this enumeration takes numbers, not \"" + s + "\"");
+            ctx.Error(EnumNames<E>::HasNames() ? "one of the names of this enumeration" : "a number",
+                      "\"" + s + "\"");
             return false;
         }
         long long x = 0;
@@ -216,7 +227,8 @@ struct FieldCodec<Ref<Node>> {
         Node* n = nullptr;
         std::string type;
         if (!detail::ReadRefNode(j, n, type, ctx)) return false;
-        if (!type.empty()) ctx.Error("\"component\" has no meaning for a node reference (ignored)");
+        if (!type.empty())
+            ctx.Error("a node reference without \"component\"", "\"component\": \"" + type + "\"", "ignored");
         v = n;
         return true;
     }
@@ -239,8 +251,9 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         Component* c =
             ctx.FindComponent(n, type, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
         if (!c) {
-            ctx.Error("node \"" + n->Name() + "\" has no " +
-                      (type.empty() ? std::string("component") : type) + " of the kind this field holds");
+            ctx.Error("a node with a " + (type.empty() ? std::string("component") : type) +
+                          " of the kind this field holds",
+                      "node \"" + n->Name() + "\" without one");
             return false;
         }
         v = dynamic_cast<T*>(c);
@@ -257,7 +270,7 @@ struct FieldCodec<std::vector<V>> {
     // A bad element is reported and left out; the rest of the array still loads.
     static bool Read(const Json& j, std::vector<V>& v, FieldContext& ctx) {
         if (!j.is_array()) {
-            ctx.Error("expected an array, got " + detail::Describe(j));
+            ctx.Error("an array", detail::Describe(j));
             return false;
         }
         std::vector<V> out;

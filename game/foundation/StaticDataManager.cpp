@@ -4,16 +4,14 @@
 #include <climits>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <span>
 #include <utility>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/json/JsonObject.h"
 #include "engine/storage/Storage.h"
-
-using json = nlohmann::json;
 
 namespace {
 
@@ -21,29 +19,9 @@ namespace {
 constexpr std::array<std::string_view, 8> kServiceIds = {"fever",      "nail", "mask",       "clear",
                                                          "brushteeth", "eat",  "endoscopic", "treament"};
 
-// Keeps the parser's own message (with line and column) instead of throwing it.
-struct CapturingParser : nlohmann::detail::json_sax_dom_parser<json> {
-    std::string message;
-    explicit CapturingParser(json& root) : json_sax_dom_parser(root, false) {}
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
-        message = ex.what();
-        return false;
-    }
-};
-
-// One asset file being read; every problem names the file and the field.
-struct Reader {
-    std::string file;
-    int errors = 0;
-
-    void Error(const std::string& at, std::string_view what) {
-        engine::Log::Error("Data asset {}: {} {}", file, at, what);
-        errors++;
-    }
-    void Warning(const std::string& at, std::string_view what) {
-        engine::Log::Warning("Data asset {}: {} {}", file, at, what);
-    }
-};
+using engine::JsonObject;
+using engine::JsonReader;
+using Obj = JsonObject;
 
 template <typename E>
 using EnumNames = std::span<const std::pair<std::string_view, E>>;
@@ -57,159 +35,19 @@ constexpr std::pair<std::string_view, ServiceType> kServiceTypes[] = {{"service"
 constexpr std::pair<std::string_view, TypeObject> kObjectTypes[] = {
     {"Obstacle", TypeObject::Obstacle}, {"Heart", TypeObject::Heart}, {"Finish", TypeObject::Finish}};
 
-// One JSON object of a record. Members it never asks for are reported as unknown when it goes.
-class Obj {
-public:
-    Obj(Reader& r, const json& j, std::string at) : r_(r), j_(j), at_(std::move(at)) {
-        ok_ = j.is_object();
-        if (!ok_) r_.Error(at_.empty() ? "the file" : at_, "should hold an object");
-    }
-    Obj(const Obj&) = delete;
-    ~Obj() {
-        if (!ok_) return;
-        for (auto& [key, value] : j_.items())
-            if (std::find(used_.begin(), used_.end(), key) == used_.end())
-                r_.Warning(Path(key), "is not a known field; ignored");
-    }
-    bool Ok() const { return ok_; }
-    Reader& GetReader() { return r_; }
-    std::string Path(std::string_view name) const {
-        return at_.empty() ? std::string(name) : at_ + "." + std::string(name);
-    }
-
-    void Get(const char* name, std::string& out, bool required = false) {
-        if (const json* v = Find(name, required)) {
-            if (v->is_string())
-                out = v->get<std::string>();
-            else
-                r_.Error(Path(name), "should be a string");
-        }
-    }
-    void Get(const char* name, int& out, bool required = false) {
-        if (const json* v = Find(name, required)) {
-            if (v->is_number_integer() &&
-                (v->is_number_unsigned() ? v->get<uint64_t>() <= INT_MAX
-                                         : v->get<int64_t>() >= INT_MIN && v->get<int64_t>() <= INT_MAX))
-                out = static_cast<int>(v->get<int64_t>());
-            else
-                r_.Error(Path(name), "should be a whole number");
-        }
-    }
-    void Get(const char* name, float& out, bool required = false) {
-        if (const json* v = Find(name, required)) {
-            if (v->is_number())
-                out = v->get<float>();
-            else
-                r_.Error(Path(name), "should be a number");
-        }
-    }
-    void Get(const char* name, bool& out, bool required = false) {
-        if (const json* v = Find(name, required)) {
-            if (v->is_boolean())
-                out = v->get<bool>();
-            else
-                r_.Error(Path(name), "should be true or false");
-        }
-    }
-    // [x, y] or [x, y, z].
-    void Get(const char* name, engine::Vec3& out, bool required = false) {
-        if (const json* v = Find(name, required)) {
-            bool good = v->is_array() && (v->size() == 2 || v->size() == 3);
-            for (size_t i = 0; good && i < v->size(); ++i) good = (*v)[i].is_number();
-            if (!good) {
-                r_.Error(Path(name), "should be a list of two or three numbers");
-                return;
-            }
-            out = {(*v)[0].get<float>(), (*v)[1].get<float>(), v->size() == 3 ? (*v)[2].get<float>() : 0.f};
-        }
-    }
-    void Get(const char* name, std::vector<std::string>& out, bool required = false) {
-        if (const json* v = Find(name, required)) {
-            if (!v->is_array()) {
-                r_.Error(Path(name), "should be a list of strings");
-                return;
-            }
-            out.clear();
-            for (size_t i = 0; i < v->size(); ++i) {
-                if ((*v)[i].is_string())
-                    out.push_back((*v)[i].get<std::string>());
-                else
-                    r_.Error(Path(name) + "[" + std::to_string(i) + "]", "should be a string");
-            }
-        }
-    }
-    // By member name, or by the member's number.
-    template <typename E>
-    void GetEnum(const char* name, E& out, EnumNames<E> names, bool required = false) {
-        const json* v = Find(name, required);
-        if (!v) return;
-        for (auto& [text, value] : names) {
-            if ((v->is_string() && v->get<std::string>() == text) ||
-                (v->is_number_integer() && v->get<int64_t>() == static_cast<int64_t>(value))) {
-                out = value;
-                return;
-            }
-        }
-        std::string known;
-        for (auto& [text, value] : names) known += (known.empty() ? "" : ", ") + std::string(text);
-        r_.Error(Path(name), "should be one of " + known);
-    }
-    // A list of records; a record that is not an object is left out.
-    template <typename T, typename F>
-    void GetList(const char* name, std::vector<T>& out, F&& parse, bool required = true) {
-        const json* v = Find(name, required);
-        if (!v) return;
-        if (!v->is_array()) {
-            r_.Error(Path(name), "should be a list");
-            return;
-        }
-        out.clear();
-        for (size_t i = 0; i < v->size(); ++i) {
-            Obj item(r_, (*v)[i], Path(name) + "[" + std::to_string(i) + "]");
-            if (!item.Ok()) continue;
-            T record;
-            parse(item, record);
-            out.push_back(std::move(record));
-        }
-    }
-    template <typename T, typename F>
-    void GetObject(const char* name, T& out, F&& parse, bool required = false) {
-        const json* v = Find(name, required);
-        if (!v) return;
-        Obj inner(r_, *v, Path(name));
-        if (inner.Ok()) parse(inner, out);
-    }
-
-private:
-    const json* Find(const char* name, bool required) {
-        if (!ok_) return nullptr;
-        used_.emplace_back(name);
-        auto it = j_.find(name);
-        if (it == j_.end()) {
-            if (required) r_.Error(Path(name), "is missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    Reader& r_;
-    const json& j_;
-    std::string at_;
-    bool ok_ = false;
-    std::vector<std::string> used_;
-};
-
 // Each listed id once and not empty.
 template <typename T, typename Key>
-void CheckIds(Reader& r, std::string_view list, const std::vector<T>& records, Key key) {
+void CheckIds(JsonReader& r, std::string_view list, const std::vector<T>& records, Key key) {
     std::set<decltype(key(records[0]))> seen;
     for (size_t i = 0; i < records.size(); ++i) {
         auto id = key(records[i]);
-        std::string at = std::string(list) + "[" + std::to_string(i) + "].id";
+        std::string at = JsonReader::Member(JsonReader::Index(list, i), "id");
+        std::string shown = engine::Json(id).dump();
         if constexpr (std::is_same_v<decltype(id), std::string>) {
-            if (id.empty()) r.Error(at, "is empty");
+            if (id.empty()) r.Error(at, "an id", "an empty one");
         }
-        if (!seen.insert(id).second) r.Error(at, "repeats an earlier id");
+        if (!seen.insert(id).second)
+            r.Error(at, "an id not used before", shown + ", which repeats an earlier id");
     }
 }
 
@@ -227,12 +65,13 @@ void Parse(Obj& o, PetData& d) {
         p.GetObject(
             "skin", c.skin, [](Obj& s, PetSkinSave& v) { Parse(s, v); }, true);
         p.GetEnum<Payment>("payment", c.payment, kPayments);
-        if (c.price < 0) p.GetReader().Error(p.Path("price"), "should not be negative");
+        if (c.price < 0) p.Error("price", "a price of 0 or more", std::to_string(c.price));
         // The skin name is also the pet kind's save file name.
         if (!engine::Storage::IsSafeFileName(c.skin.skinName))
-            p.GetReader().Error(p.Path("skin.skinName"), "cannot name a save file");
+            p.Reader().Error(JsonReader::Member(p.Path("skin"), "skinName"),
+                             "a name that can name a save file", engine::Json(c.skin.skinName).dump());
     });
-    CheckIds(o.GetReader(), "listPet", d.listPet, [](const PetClass& c) { return c.id; });
+    CheckIds(o.Reader(), "listPet", d.listPet, [](const PetClass& c) { return c.id; });
 }
 
 void Parse(Obj& o, FurnitureData& d) {
@@ -245,9 +84,9 @@ void Parse(Obj& o, FurnitureData& d) {
         f.Get("objectUI", c.objectUI, true);
         f.Get("price", c.price);
         f.GetEnum<Payment>("payment", c.payment, kPayments);
-        if (c.price < 0) f.GetReader().Error(f.Path("price"), "should not be negative");
+        if (c.price < 0) f.Error("price", "a price of 0 or more", std::to_string(c.price));
     });
-    CheckIds(o.GetReader(), "listFurniture", d.listFurniture, [](const FurnitureClass& c) { return c.id; });
+    CheckIds(o.Reader(), "listFurniture", d.listFurniture, [](const FurnitureClass& c) { return c.id; });
 }
 
 void Parse(Obj& o, PadData& d) {
@@ -257,9 +96,10 @@ void Parse(Obj& o, PadData& d) {
         p.Get("sprPad", c.sprPad, true);
         p.Get("sprPaintJars", c.sprPaintJars, true);
         if (c.sprPaintJars.size() < 3)
-            p.GetReader().Error(p.Path("sprPaintJars"), "needs three pictures: button, jar body, paint");
+            p.Error("sprPaintJars", "three pictures: button, jar body, paint",
+                    std::to_string(c.sprPaintJars.size()));
     });
-    CheckIds(o.GetReader(), "PadList", d.PadList, [](const PadClass& c) { return c.id; });
+    CheckIds(o.Reader(), "PadList", d.PadList, [](const PadClass& c) { return c.id; });
 }
 
 void Parse(Obj& o, PillAndBacteriaData& d) {
@@ -269,7 +109,7 @@ void Parse(Obj& o, PillAndBacteriaData& d) {
         p.Get("sprBacteria", c.sprBacteria, true);
         p.Get("sprPill", c.sprPill, true);
     });
-    CheckIds(o.GetReader(), "PillAndBacteriaList", d.PillAndBacteriaList,
+    CheckIds(o.Reader(), "PillAndBacteriaList", d.PillAndBacteriaList,
              [](const PillAndBacteriaClass& c) { return c.id; });
 }
 
@@ -314,9 +154,9 @@ void Parse(Obj& o, MinigameDriveData& d) {
             r.Get("lane", ob.lane, true);
             r.Get("x", ob.x, true);
             r.Get("sprite", ob.sprite, true);
-            if (ob.lane < 0 || ob.lane > 2) r.GetReader().Error(r.Path("lane"), "should be 0, 1 or 2");
+            if (ob.lane < 0 || ob.lane > 2) r.Error("lane", "0, 1 or 2", std::to_string(ob.lane));
         });
-        if (t.finishX <= t.startX) m.GetReader().Error(m.Path("finishX"), "should lie beyond startX");
+        if (t.finishX <= t.startX) m.Error("finishX", "a place beyond startX", fmt::format("{}", t.finishX));
     });
     o.GetList("listDecor", d.listDecor, [](Obj& m, DriveDecor& t) {
         m.Get("name", t.name);
@@ -352,30 +192,26 @@ void Parse(Obj& o, StaticGameData& d) {
     o.Get("timeAutoCallMission", d.timeAutoCallMission);
     o.Get("timeSpeakBoxFurniture", d.timeSpeakBoxFurniture);
     o.Get("timeSpeakBoxService", d.timeSpeakBoxService);
-    if (d.timeTrashTo <= d.timeTrashFrom) o.GetReader().Error("timeTrashTo", "should be above timeTrashFrom");
+    if (d.timeTrashTo <= d.timeTrashFrom)
+        o.Error("timeTrashTo", "a time above timeTrashFrom", std::to_string(d.timeTrashTo));
 }
 
 // Parses one asset's text into a fresh record; a missing or malformed file gives the empty one.
 template <typename T>
 bool ParseAsset(const std::string& file, const std::optional<std::string>& text, T& out) {
     out = T{};
+    JsonReader reader("Data asset", file);
     if (!text) {
-        engine::Log::Error("Data asset {} is missing (looked under '{}'); it stays empty", file,
-                           engine::Assets::Root());
+        reader.Error("", fmt::format("a file under '{}'", engine::Assets::Root()), "none", "it stays empty");
         return false;
     }
-    json root;
-    CapturingParser parser(root);
-    if (!json::sax_parse(*text, &parser) || parser.is_errored()) {
-        engine::Log::Error("Data asset {} is malformed: {}; it stays empty", file, parser.message);
-        return false;
-    }
-    Reader reader{file};
+    std::optional<engine::Json> root = reader.Parse(*text);
+    if (!root) return false;
     {
-        Obj top(reader, root, "");
+        Obj top(reader, *root, "");
         if (top.Ok()) Parse(top, out);
     }
-    return reader.errors == 0;
+    return reader.Errors() == 0;
 }
 
 // Parses asset `index` of the loading order into its field.

@@ -171,27 +171,32 @@ TEST_F(SkeletonTest, BrokenFilesAreReportedByNameAndLoadAsFarAsTheyCan) {
         const char* json;
         const char* message;
     } cases[] = {
-        {R"({"bones": [{"name": "root"}, {"name": "a", "parent": "ghost"}]})", "parent \"ghost\""},
-        {R"({"bones": [{"name": "root"}, {"name": "root", "parent": "root"}]})", "used twice"},
-        {R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "ghost"}]})", "bone \"ghost\""},
+        {R"({"bones": [{"name": "root"}, {"name": "a", "parent": "ghost"}]})",
+         "bones[1].parent: expected a bone listed before it, found \"ghost\"; left out"},
+        {R"({"bones": [{"name": "root"}, {"name": "root", "parent": "root"}]})",
+         "bones[1].name: expected a name not used before, found \"root\""},
+        {R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "ghost"}]})",
+         "slots[0].bone: expected the name of a bone, found \"ghost\""},
         {R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "color": "red"}]})",
-         "colour"},
-        {R"({"bones": [{"name": "root", "x": "far"}]})", "\"x\" must be a number"},
-        {R"({"bones": [{"name": "root"}], "skins": {"default": {"ghost": {}}}})", "no such slot"},
+         "slots[0].color: expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"red\""},
+        {R"({"bones": [{"name": "root", "x": "far"}]})",
+         "Skeleton \"Skeletons/case\": bones[0].x: expected a finite number, found \"far\""},
+        {R"({"bones": [{"name": "root"}], "skins": {"default": {"ghost": {}}}})",
+         "skins.default.ghost: expected the name of a slot, found \"ghost\""},
         {R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
              "skins": {"default": {"s": {"a": {"path": "Parts/none"}}}}})",
-         "no size"},
+         "skins.default.s.a: expected a size: width and height, or a picture that declares one, found 0 x 0"},
         {R"({"bones": [{"name": "root"}], "animations": {"a": {"bones": {"root": {"rotate":
              [{"time": 1, "angle": 0}, {"time": 0.5, "angle": 1}]}}}}})",
-         "time order"},
+         "animations.a.bones.root.rotate[1].time: expected a time in order from 0, found 0.5"},
         {R"({"bones": [{"name": "root"}], "animations": {"a": {"bones": {"root": {"spin": []}}}}})",
-         "unknown bone timeline"},
+         "animations.a.bones.root.spin: expected a bone timeline"},
         {R"({"bones": [{"name": "root"}], "animations": {"a": {"bones": {"root": {"rotate":
              [{"time": 0, "angle": 0, "curve": "wobbly"}]}}}}})",
-         "unknown curve"},
+         "animations.a.bones.root.rotate[0].curve: expected \"linear\", \"stepped\", an ease name"},
         {R"({"bones": [{"name": "root"}], "animations": {"a": {"duration": 1, "bones": {"root": {"rotate":
              [{"time": 2, "angle": 0}]}}}}})",
-         "shorter than its last key"},
+         "animations.a.duration: expected at least the last key's time 2, found 1"},
     };
     for (auto& c : cases) {
         Log::ResetCounts();

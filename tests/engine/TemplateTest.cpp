@@ -201,7 +201,10 @@ TEST_F(TemplateTest, ReferencesResolveRelativeToTheirNodeInsideTheTemplate) {
         Node* got = r->Find("Holder")->GetComponent<Kinds>()->target.Get();
         if (c.expect.empty()) {
             EXPECT_EQ(got, nullptr) << c.ref;
-            EXPECT_NE(Errors().find("field \"target\": no node at"), std::string::npos) << c.ref << Errors();
+            EXPECT_NE(
+                Errors().find("children[1].components[0].target: expected a path to a node of this template"),
+                std::string::npos)
+                << c.ref << Errors();
         } else {
             Node* want = c.expect == "Screen" ? r : r->Find(c.expect);
             EXPECT_EQ(got, want) << c.ref;
@@ -219,9 +222,10 @@ TEST_F(TemplateTest, ReferencesResolveRelativeToTheirNodeInsideTheTemplate) {
     Node* r = Templates::Instantiate("Tests/CompRefs");
     EXPECT_EQ(r->GetComponent<Kinds>()->other->count, 1);
     EXPECT_FALSE(r->Find("Plain")->GetComponent<AwakeProbe>()->service);
-    EXPECT_NE(
-        Errors().find("node \"Screen/Plain\", component AwakeProbe, field \"service\": node \"Btn\" has no"),
-        std::string::npos)
+    EXPECT_NE(Errors().find("children[1].components[0].service: expected a node with a component of the kind "
+                            "this field holds, "
+                            "found node \"Btn\" without one (node \"Screen/Plain\", component AwakeProbe)"),
+              std::string::npos)
         << Errors();
 }
 
@@ -296,62 +300,74 @@ TEST_F(TemplateTest, BadTemplatesAreReportedWithFileNodeAndFieldAndLoadTheRest) 
     const std::vector<Case> cases = {
         {"unreadable JSON",
          R"({"name": "Root", "children": [})",
-         {"Template \"Tests/Bad\" is not valid JSON", "line 1"},
+         {"Template \"Tests/Bad\": expected valid JSON, found parse error at line 1, column 31",
+          "; not read"},
          false},
-        {"not a node", R"([1, 2])", {"Template \"Tests/Bad\" must be a node object"}, false},
+        {"not a node",
+         R"([1, 2])",
+         {"Template \"Tests/Bad\": expected a node object or {\"roots\": [...]}, found [1,2]"},
+         false},
         {"unknown type",
          holder(R"({"type": "Nope", "count": 1})"),
-         {"Template \"Tests/Bad\": node \"Root/Child\": unknown component type \"Nope\""}},
+         {"Template \"Tests/Bad\": children[0].components[0].type: expected a registered component type, "
+          "found "
+          "\"Nope\"; skipped (node \"Root/Child\")"}},
         {"unknown field",
          holder(R"({"type": "Kinds", "colour": "#ffffff"})"),
-         {"Template \"Tests/Bad\": node \"Root/Child\", component Kinds: unknown field \"colour\""}},
+         {"Template \"Tests/Bad\": children[0].components[0].colour: expected a field of Kinds, found an "
+          "unknown one"}},
         {"wrong kind: int",
          holder(R"({"type": "Kinds", "count": "three"})"),
-         {"node \"Root/Child\", component Kinds, field \"count\": expected a whole number, got \"three\""}},
+         {"Template \"Tests/Bad\": children[0].components[0].count: expected a whole number, found \"three\" "
+          "(node \"Root/Child\", component Kinds)"}},
         {"wrong kind: fraction",
          holder(R"({"type": "Kinds", "count": 2.5})"),
-         {"field \"count\": expected a whole"}},
+         {"count: expected a whole number, found 2.5"}},
         {"wrong kind: colour",
          holder(R"({"type": "Kinds", "tint": "#12345"})"),
-         {"field \"tint\": expected a colour"}},
+         {"tint: expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"#12345\""}},
         {"wrong kind: vector",
          holder(R"({"type": "Kinds", "size": [1]})"),
-         {"field \"size\": expected an array of 2"}},
+         {"size: expected an array of 2 finite numbers, found [1]"}},
         {"wrong kind: bool",
          holder(R"({"type": "Kinds", "flag": 1})"),
-         {"field \"flag\": expected true or false"}},
+         {"flag: expected true or false, found 1"}},
         {"bad enum name",
          holder(R"({"type": "Kinds", "mood": "Grumpy"})"),
-         {"field \"mood\": \"Grumpy\" is not one"}},
+         {"mood: expected one of the names of this enumeration, found \"Grumpy\""}},
         {"out of range",
          holder(R"({"type": "Kinds", "count": 99999999999})"),
-         {"field \"count\": the number"}},
+         {"count: expected a whole number from -2147483648 to 2147483647, found 99999999999"}},
         {"bad array element",
          holder(R"({"type": "Kinds", "numbers": [1, "x", 3]})"),
-         {"field \"numbers\"[1]: expected"}},
+         {"children[0].components[0].numbers[1]: expected a whole number, found \"x\""}},
         {"unresolved path",
          holder(R"({"type": "Kinds", "target": {"ref": "Leaf/Gone"}})"),
-         {"node \"Root/Child\", component Kinds, field \"target\": no node at \"Leaf/Gone\""}},
+         {"target: expected a path to a node of this template, found \"Leaf/Gone\", where there is none"}},
         {"not a reference",
          holder(R"({"type": "Kinds", "target": "Leaf"})"),
-         {"field \"target\": expected a reference"}},
+         {"target: expected a reference {\"ref\": \"Path/To/Node\"}, found \"Leaf\""}},
         {"unknown component in reference",
          holder(R"({"type": "Kinds", "other": {"ref": "Leaf", "component": "Zz"}})"),
-         {"field \"other\": unknown component type \"Zz\""}},
+         {"other: expected a registered component type in \"component\", found \"Zz\""}},
         {"missing prefab field",
          holder(R"({"type": "Kinds", "prefab": "Prefabs/None"})"),
-         {"field \"prefab\": no template \"Prefabs/None\""}},
+         {"children[0].components[0].prefab: expected a template in",
+          "found \"Prefabs/None\", which is not there"}},
         {"missing nested prefab",
          holder(R"({"type": "Marker"})", R"(, {"prefab": "Prefabs/None"})"),
-         {"Template \"Prefabs/None\" not found"}},
+         {"Template \"Prefabs/None\": expected a file in", "found none; not loaded"}},
         {"self-nesting prefab",
          holder(R"({"type": "Marker"})", R"(, {"prefab": "Tests/Bad"})"),
-         {"prefab \"Tests/Bad\" contains itself"}},
+         {"Template \"Tests/Bad\": children[0].children[1].prefab: expected a prefab that does not contain "
+          "itself"}},
         {"bad node keys",
          holder(R"({"type": "Marker"})",
                 R"(, {"name": 3, "active": "yes", "transform": {"position": 1}, "colour": 1})"),
-         {"\"name\" must be a string", "\"active\" must be true or false", "\"position\" must be [x, y]",
-          "unknown key \"colour\""}},
+         {"children[0].children[1].name: expected a string, found 3; ignored (node \"Root/Child/#1\")",
+          "children[0].children[1].active: expected true or false, found \"yes\"",
+          "children[0].children[1].transform.position: expected [x, y] or [x, y, z], found 1",
+          "children[0].children[1].colour: expected a node key, found an unknown one"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -382,7 +398,7 @@ TEST_F(TemplateTest, BadTemplatesAreReportedWithFileNodeAndFieldAndLoadTheRest) 
     }
     errors_.clear();
     EXPECT_EQ(Templates::Instantiate("UI/NoSuchScreen"), nullptr);
-    EXPECT_NE(Errors().find("Template \"UI/NoSuchScreen\" not found"), std::string::npos);
+    EXPECT_NE(Errors().find("Template \"UI/NoSuchScreen\": expected a file in"), std::string::npos);
 }
 
 // The shape of a built tree: names in sibling order, "-" for an inactive node, "=label" for a Kinds.
@@ -493,26 +509,33 @@ TEST_F(TemplateTest, ABadOverrideIsReportedWithItsFileAndPath) {
     const std::vector<Case> cases = {
         {"unknown path",
          {{"Tests/Bad", R"({"base": "Tests/Frame", "nodes": {"Panel/Nope": {"active": false}}})"}},
-         "Template \"Tests/Bad\": node \"Panel/Nope\": no such node to override"},
+         "Template \"Tests/Bad\": nodes[\"Panel/Nope\"]: expected a node of the tree at that path, found "
+         "none at \"Nope\""},
         {"unknown path inside a nested prefab",
          {{"Tests/Bad", R"({"base": "Tests/Frame", "nodes": {"Panel/Badge/Nope": {"active": false}}})"}},
-         "Template \"Tests/Bad\": node \"Panel/Badge/Nope\": no such node to override"},
+         "Template \"Tests/Bad\": nodes[\"Panel/Badge/Nope\"]: expected a node of the tree at that path"},
         {"unknown field",
          {{"Tests/Bad",
            R"({"base": "Tests/Frame", "nodes": {"Panel/Keep": {"set": {"Kinds": {"nope": 1}}}}})"}},
-         "Template \"Tests/Bad\": node \"Panel/Keep\", component Kinds: unknown field \"nope\""},
+         "Template \"Tests/Bad\": nodes[\"Panel/Keep\"].set.Kinds.nope: expected a field of Kinds, found an "
+         "unknown one"},
         {"no such component on the node",
          {{"Tests/Bad", R"({"base": "Tests/Frame", "nodes": {"Footer": {"set": {"Kinds": {"count": 2}}}}})"}},
-         "Template \"Tests/Bad\": node \"Footer\": no component Kinds to override"},
+         "Template \"Tests/Bad\": nodes.Footer.set.Kinds: expected a component the node has, found no Kinds"},
         {"unknown base",
          {{"Tests/Bad", R"({"base": "Tests/Nowhere"})"}},
-         "Template \"Tests/Bad\": base \"Tests/Nowhere\" not found",
+         "found \"Tests/Nowhere\", which is not there; not loaded",
          false},
         {"a cycle of bases",
          {{"Tests/Loop", R"({"base": "Tests/Bad"})"}, {"Tests/Bad", R"({"base": "Tests/Loop"})"}},
-         "Template \"Tests/Loop\": its bases form a cycle (Tests/Bad -> Tests/Loop -> Tests/Bad)",
+         "Template \"Tests/Loop\": base: expected a base that does not lead back to it, found a cycle "
+         "(Tests/Bad -> "
+         "Tests/Loop -> Tests/Bad); not loaded",
          false},
-        {"its own base", {{"Tests/Bad", R"({"base": "Tests/Bad"})"}}, "its bases form a cycle", false},
+        {"its own base",
+         {{"Tests/Bad", R"({"base": "Tests/Bad"})"}},
+         "found a cycle (Tests/Bad -> Tests/Bad)",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -175,7 +175,7 @@ TEST_F(DataTest, ProblemsNameTheFileAndLeaveTheRestLoaded) {
         {"missing asset",
          "PetData.json",
          nullptr,
-         {"Data/PetData.json", "missing"},
+         {"Data asset \"Data/PetData.json\": expected a file under", "found none; it stays empty"},
          [](const StaticDataManager& m) {
              EXPECT_TRUE(m.petData.listPet.empty());
              EXPECT_FALSE(m.furnitureData.listFurniture.empty());
@@ -184,7 +184,9 @@ TEST_F(DataTest, ProblemsNameTheFileAndLeaveTheRestLoaded) {
         {"malformed asset",
          "FurnitureData.json",
          "{\"listFurniture\": [{\"name\": }]}",
-         {"Data/FurnitureData.json", "malformed", "line 1, column 29"},
+         {"Data asset \"Data/FurnitureData.json\": expected valid JSON, found parse error at line 1, column "
+          "29",
+          "; not read"},
          [](const StaticDataManager& m) {
              EXPECT_TRUE(m.furnitureData.listFurniture.empty());
              EXPECT_FALSE(m.petData.listPet.empty());
@@ -192,15 +194,16 @@ TEST_F(DataTest, ProblemsNameTheFileAndLeaveTheRestLoaded) {
         {"not an object",
          "AudioData.json",
          "[1, 2]",
-         {"Data/AudioData.json", "should hold an object"},
+         {"Data asset \"Data/AudioData.json\": expected an object, found [1,2]"},
          [](const StaticDataManager& m) { EXPECT_TRUE(m.audioData.listAudioSFX.empty()); }},
         {"wrong field type",
          "PetData.json",
          R"({"listPet": [{"name": "A", "id": "1.A", "price": 3, "skin": {"skinName": "A", "skinPad": "pad_0"}},
                          {"name": "B", "id": "2.B", "price": "cheap", "skin": {"skinName": "B", "skinPad": "pad_0"}},
                          {"name": "C", "id": "1.A", "skin": {"skinName": "../C", "skinPad": "pad_0"}}]})",
-         {"Data asset Data/PetData.json: listPet[1].price should be a whole number", "listPet[2].id repeats",
-          "listPet[2].skin.skinName cannot name a save file"},
+         {"Data asset \"Data/PetData.json\": listPet[1].price: expected a whole number, found \"cheap\"",
+          "listPet[2].id: expected an id not used before, found \"1.A\"",
+          "listPet[2].skin.skinName: expected a name that can name a save file, found \"../C\""},
          [](const StaticDataManager& m) {
              ASSERT_EQ(m.petData.listPet.size(), 3u);
              EXPECT_EQ(m.petData.listPet[0].price, 3);
@@ -211,13 +214,14 @@ TEST_F(DataTest, ProblemsNameTheFileAndLeaveTheRestLoaded) {
          R"({"listMap": [{"nameMap": "m", "startX": 0, "finishX": 10,
                           "objects": [{"typeObject": "Rock", "lane": 3, "x": 2, "sprite": "Sprites/Drive/r"}]}],
              "listDecor": []})",
-         {"listMap[0].objects[0].typeObject should be one of Obstacle, Heart, Finish",
-          "listMap[0].objects[0].lane should be 0, 1 or 2"},
+         {"listMap[0].objects[0].typeObject: expected one of Obstacle, Heart, Finish, found \"Rock\"",
+          "listMap[0].objects[0].lane: expected 0, 1 or 2, found 3"},
          [](const StaticDataManager& m) { EXPECT_EQ(m.driveData.listMap.size(), 1u); }},
         {"tunables override the defaults",
          "StaticGameData.json",
          R"({"timeSpeakBoxEmoji": 3, "velocityPets": 2})",
-         {"Data asset Data/StaticGameData.json: velocityPets is not a known field"},
+         {"Data asset \"Data/StaticGameData.json\": velocityPets: expected a known field, found an unknown "
+          "one"},
          [](const StaticDataManager& m) {
              StaticGameData expected;
              expected.timeSpeakBoxEmoji = 3;
