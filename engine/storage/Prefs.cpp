@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
@@ -27,6 +28,7 @@ namespace {
 //   i <key length> <key> <integer> <crc>\n
 //   s <key length> <key> <value length> <value> <crc>\n
 //   d <key length> <key> <crc>\n
+//   g <count> (i <key length> <key> <integer> )... <crc>\n   integers that stand or fall together
 // Lengths make any byte legal in keys and values; later records win. A compaction writes one record per
 // key and then the mark "n <records> <generation> <crc>": a copy cut short at a record boundary lacks it,
 // so it is never mistaken for a whole store, and the generation tells which of two whole copies is newer.
@@ -105,6 +107,19 @@ void AppendDeleteRecord(std::string& b, std::string_view key) {
     AppendChecksum(b, start);
 }
 
+void AppendGroupRecord(std::string& b, std::initializer_list<std::pair<std::string_view, int>> values) {
+    size_t start = b.size();
+    b.append("g ");
+    AppendNumber(b, values.size());
+    for (auto& [key, value] : values) {
+        b.push_back(' ');
+        AppendKey(b, 'i', key);
+        b.push_back(' ');
+        AppendNumber(b, value);
+    }
+    AppendChecksum(b, start);
+}
+
 void AppendCompactionMark(std::string& b, size_t records, uint64_t generation) {
     size_t start = b.size();
     b.append("n ");
@@ -119,8 +134,9 @@ struct Record {
     std::string_view key;
     int i = 0;
     std::string_view s;
-    size_t count = 0;         // for the compaction mark
-    uint64_t generation = 0;  // for the compaction mark
+    size_t count = 0;                                     // for the compaction mark
+    uint64_t generation = 0;                              // for the compaction mark
+    std::vector<std::pair<std::string_view, int>> group;  // the integers of a group record
 };
 
 template <typename N>
@@ -149,10 +165,24 @@ size_t ParseRecord(std::string_view t, size_t pos, Record& r) {
     const size_t start = pos;
     if (pos + 2 > t.size()) return 0;
     r.op = t[pos];
-    if ((r.op != 'i' && r.op != 's' && r.op != 'd' && r.op != 'n') || t[pos + 1] != ' ') return 0;
+    if ((r.op != 'i' && r.op != 's' && r.op != 'd' && r.op != 'n' && r.op != 'g') || t[pos + 1] != ' ')
+        return 0;
     pos += 2;
     size_t keyLength = 0;
-    if (r.op == 'n') {
+    if (r.op == 'g') {
+        size_t count = 0;
+        if (!ReadNumber(t, pos, count)) return 0;
+        r.group.clear();
+        for (size_t n = 0; n < count; ++n) {
+            std::string_view key;
+            int value = 0;
+            if (!Expect(t, pos, ' ') || !Expect(t, pos, 'i') || !Expect(t, pos, ' ') ||
+                !ReadNumber(t, pos, keyLength) || !Expect(t, pos, ' ') ||
+                !ReadBytes(t, pos, keyLength, key) || !Expect(t, pos, ' ') || !ReadNumber(t, pos, value))
+                return 0;
+            r.group.emplace_back(key, value);
+        }
+    } else if (r.op == 'n') {
         if (!ReadNumber(t, pos, r.count) || !Expect(t, pos, ' ') || !ReadNumber(t, pos, r.generation))
             return 0;
     } else if (!ReadNumber(t, pos, keyLength) || !Expect(t, pos, ' ') ||
@@ -176,7 +206,19 @@ size_t ParseRecord(std::string_view t, size_t pos, Record& r) {
     return pos + 9;
 }
 
+void SetValue(ValueMap& values, std::string_view key, int value) {
+    auto it = values.find(key);
+    if (it == values.end()) it = values.emplace(std::string(key), Value{}).first;
+    it->second.isString = false;
+    it->second.i = value;
+    it->second.s.clear();
+}
+
 void Apply(ValueMap& values, const Record& r) {
+    if (r.op == 'g') {
+        for (auto& [key, value] : r.group) SetValue(values, key, value);
+        return;
+    }
     if (r.op == 'd') {
         if (auto it = values.find(r.key); it != values.end()) values.erase(it);
         return;
@@ -529,13 +571,17 @@ bool Prefs::HasKey(std::string_view key) {
 
 void Prefs::SetInt(std::string_view key, int value) {
     State& s = Loaded();
-    auto it = s.values.find(key);
-    if (it == s.values.end()) it = s.values.emplace(std::string(key), Value{}).first;
-    it->second.isString = false;
-    it->second.i = value;
-    it->second.s.clear();
+    SetValue(s.values, key, value);
     s.buffer.clear();
     AppendIntRecord(s.buffer, key, value);
+    Append(s);
+}
+
+void Prefs::SetInts(std::initializer_list<std::pair<std::string_view, int>> values) {
+    State& s = Loaded();
+    for (auto& [key, value] : values) SetValue(s.values, key, value);
+    s.buffer.clear();
+    AppendGroupRecord(s.buffer, values);
     Append(s);
 }
 

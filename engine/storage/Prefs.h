@@ -1,6 +1,8 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -26,6 +28,8 @@ public:
     static bool HasKey(std::string_view key);
 
     static void SetInt(std::string_view key, int value);
+    // Sets several integers as one change: after a kill the store holds all of them or none.
+    static void SetInts(std::initializer_list<std::pair<std::string_view, int>> values);
     static void SetString(std::string_view key, std::string_view value);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();

@@ -30,6 +30,20 @@ void DynamicDataManager::NumHeart(int value) {
     if (UIManager* hub = UIManager::Ins()) hub->NotiClub.Invoke();
 }
 
+bool DynamicDataManager::Purchase(const std::string& key, int coins, int hearts) {
+    if (coins < 0 || hearts < 0 || coins > numCoin || hearts > numHeart) return false;
+    numCoin -= coins;
+    numHeart -= hearts;
+    engine::Prefs::SetInts({{key, 1}, {NumCoinPrefString, numCoin}, {NumHeartPrefString, numHeart}});
+    OnNumCoinChange.Invoke();
+    OnNumHeartChange.Invoke();
+    if (UIManager* hub = UIManager::Ins()) {
+        hub->NotiShop.Invoke();
+        hub->NotiClub.Invoke();
+    }
+    return true;
+}
+
 void DynamicDataManager::LoadData() {
     numCoin = engine::Prefs::GetInt(NumCoinPrefString);
     numHeart = engine::Prefs::GetInt(NumHeartPrefString);

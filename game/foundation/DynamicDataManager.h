@@ -33,6 +33,11 @@ public:
     void NumCoin(int value);
     void NumHeart(int value);
 
+    // A purchase as one change of the store: `key` := 1 (owned), and `coins` and `hearts` taken off the
+    // balances, so that a kill at any moment leaves the purchase either whole or not made. False, with
+    // nothing changed, when a balance is short or a cost is negative. Raises both balances' slots.
+    bool Purchase(const std::string& key, int coins, int hearts);
+
     // Reads the balances (raising nothing), applies the sound settings, seeds a first launch.
     void LoadData();
 

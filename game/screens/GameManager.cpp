@@ -109,7 +109,8 @@ Routine GameManager::WaitLoadData() {
 }
 
 void GameManager::PanCamera(float x, std::function<void()> done) {
-    Node* camNode = Cam ? Cam->GetNode() : nullptr;
+    Camera* cam = GameCamera();
+    Node* camNode = cam ? cam->GetNode() : nullptr;
     if (!camNode) {
         if (done) done();
         return;
@@ -129,8 +130,16 @@ void GameManager::CreateBox(Vec3 pos, std::function<void()> acFinish, const Pref
     Node* node = boxBlueprints.Instantiate(Map.Get());
     GiftBox* box = node ? node->GetComponent<GiftBox>() : nullptr;
     if (node) node->SetPosition(pos);
+    if (!box) {
+        // Without a box the pet would never be revealed: reveal it at once instead.
+        Log::Error("GameManager: the gift box template \"{}\" has no GiftBox", boxBlueprints.path);
+        if (node) Node::Destroy(node);
+        if (acFinish) acFinish();
+        if (auto* canvas = API::UI::CanvasManager::Ins()) canvas->CloseUI(UIcall);
+        return;
+    }
     curGiftBox = box;
-    if (box) box->acFinish = std::move(acFinish);
+    box->Setup(std::move(acFinish));
     if (auto* canvas = API::UI::CanvasManager::Ins()) {
         canvas->CloseUI(StaticClass::GamePlayUI);
         canvas->CloseUI(UIcall);
@@ -138,7 +147,7 @@ void GameManager::CreateBox(Vec3 pos, std::function<void()> acFinish, const Pref
     if (TransitionGUI* cover = TransitionGUI::Ins()) cover->HideScreen();
     Ref<GiftBox> boxRef(box);
     PanCamera(pos.x, [boxRef] {
-        if (boxRef) boxRef->OpentBox();
+        if (boxRef) boxRef->AutoOpent();
     });
 }
 

@@ -78,6 +78,7 @@ protected:
         data->furnitureData.listFurniture = {Piece("fur.RockingHorse", 0), Piece("fur.Seat", 10)};
         data->petData.listPet = {Pet("1.Coco", 0), Pet("2.Bunbun", 20)};
         canvas = Node::Create("Canvas")->AddComponent<API::UI::CanvasManager>();
+        Templates::Instantiate("Prefabs/SuggestHand", canvas->GetNode());
     }
     void TearDown() override {
         Engine::Shutdown();
