@@ -179,6 +179,29 @@ TEST_F(PrefsTest, ACutOffLastChangeIsDroppedAndTheRestKept) {
     EXPECT_EQ(Log::Count(LogLevel::Error), 0);
 }
 
+// Integers set together are one record: cut anywhere, none of them lands; whole, all of them do.
+TEST_F(PrefsTest, IntegersSetTogetherLandTogetherOrNotAtAll) {
+    Prefs::SetInts({{"owned", 0}, {"coins", 50}});
+    Relaunch();
+    // The store as a launch leaves it, then the change as it is appended.
+    Prefs::GetInt("coins");
+    const std::string before = ReadFile(Store());
+    Prefs::SetInts({{"owned", 1}, {"coins", 30}});
+    const std::string record = ReadFile(Store()).substr(before.size());
+    ASSERT_EQ(record.front(), 'g');
+    for (size_t cut = 1; cut < record.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Relaunch();
+        WriteFile(Store(), before + record.substr(0, cut));
+        EXPECT_EQ(Prefs::GetInt("owned"), 0);
+        EXPECT_EQ(Prefs::GetInt("coins"), 50);
+    }
+    Relaunch();
+    WriteFile(Store(), before + record);
+    EXPECT_EQ(Prefs::GetInt("owned"), 1);
+    EXPECT_EQ(Prefs::GetInt("coins"), 30);
+}
+
 // A compaction stopped between its renames leaves no current file and the finished new one beside it.
 TEST_F(PrefsTest, AnInterruptedCompactionLoadsTheFinishedFile) {
     Prefs::SetInt("coins", 1);
