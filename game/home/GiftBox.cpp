@@ -71,13 +71,12 @@ void GiftBox::OpentBox() {
     squash_.Kill();
     DOTween::Kill(t);
     t->SetLocalScale({1, 1, 1});
-    squash_ = DOTween::Sequence()
+    squash_ = DOTween::Sequence(this)
                   .Insert(0.0f, DOScale(t, Vec3{1.2f, 0.8f, 1}, 0.1f))
                   .Insert(0.1f, DOScale(t, Vec3{0.8f, 1.2f, 1}, 0.1f))
                   .Insert(0.2f, DOScale(t, Vec3{1.1f, 0.9f, 1}, 0.1f))
                   .Insert(0.3f, DOScale(t, Vec3{0.9f, 1.1f, 1}, 0.1f))
-                  .Insert(0.4f, DOScale(t, Vec3{1, 1, 1}, 0.1f))
-                  .SetLink(t);
+                  .Insert(0.4f, DOScale(t, Vec3{1, 1, 1}, 0.1f));
     if (HandleAnalytics* analytics = HandleAnalytics::Instance()) analytics->LogEventWithString("click_gift");
 }
 

@@ -24,13 +24,13 @@ void ShineEffectGiftBox::Sweep() {
     sweep_.Kill();
     val = 0;
     Ref<ShineEffectGiftBox> self = this;
-    sweep_ = DOTween::To([self] { return self ? self->val : 0.f; },
-                         [self](float v) {
-                             if (self) self->val = v;
-                         },
-                         1.f, 1.5f)
+    sweep_ = DOTween::To(
+                 this, [self] { return self ? self->val : 0.f; },
+                 [self](float v) {
+                     if (self) self->val = v;
+                 },
+                 1.f, 1.5f)
                  .SetDelay(3.f)
-                 .SetLink(GetNode())
                  .OnComplete([self] {
                      if (self) self->Sweep();
                  });

@@ -85,9 +85,9 @@ void BuyUI::Opened() {
 Routine BuyUI::WaitClose() {
     co_await WaitSeconds{2.f};
     if (Image* dim = Panel.Get())
-        DOTween::To([dim] { return dim->Alpha(); }, [dim](float a) { dim->SetAlpha(a); }, 0.f, 0.5f)
-            .SetTarget(dim)
-            .SetLink(dim->GetNode());
+        DOTween::To(
+            this, [dim] { return dim->Alpha(); }, [dim](float a) { dim->SetAlpha(a); }, 0.f, 0.5f)
+            .SetTarget(dim);
     // The picture goes as the camera sets off towards the piece itself.
     for (Node* n : {ItemParent.Get(), glow.Get()})
         if (n) DOScale(n, 0.f, 0.4f).SetEase(Ease::InBack);

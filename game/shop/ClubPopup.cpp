@@ -90,7 +90,7 @@ void ClubPopup::Init(const API::UI::InitParams& initParams) {
     CheckSuggestItem();
     isAnim = true;
     Ref<ClubPopup> self = this;
-    list.Slide(content.Get(), scrollRect.Get(), {0, 1000}, {localPosAssignItem.x, localPosAssignItem.y},
+    list.Slide(this, content.Get(), scrollRect.Get(), {0, 1000}, {localPosAssignItem.x, localPosAssignItem.y},
                [self] {
                    if (!self || !self->GetNode()->ActiveInHierarchy()) return;
                    self->isAnim = false;

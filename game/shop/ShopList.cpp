@@ -31,7 +31,8 @@ void ShopList::SizeContent(Node* content, size_t count) const {
                        2 * padding + cellSize.y * static_cast<float>(lines)};
 }
 
-void ShopList::Slide(Node* content, ScrollRect* scroll, Vec2 from, Vec2 to, std::function<void()> arrived) {
+void ShopList::Slide(const Object* owner, Node* content, ScrollRect* scroll, Vec2 from, Vec2 to,
+                     std::function<void()> arrived) {
     Stop();
     auto* rect = content ? content->GetComponent<RectTransform>() : nullptr;
     if (!rect) {
@@ -47,6 +48,7 @@ void ShopList::Slide(Node* content, ScrollRect* scroll, Vec2 from, Vec2 to, std:
     rect->anchoredPosition = from;
     Ref<RectTransform> target = rect;
     slide_ = DOTween::To(
+                 owner,
                  [target] {
                      return target ? Vec3{target->anchoredPosition.x, target->anchoredPosition.y, 0} : Vec3{};
                  },
@@ -55,7 +57,6 @@ void ShopList::Slide(Node* content, ScrollRect* scroll, Vec2 from, Vec2 to, std:
                  },
                  Vec3{to.x, to.y, 0}, 1.f)
                  .SetEase(Ease::OutBack)
-                 .SetLink(content)
                  .OnComplete([this, arrived] {
                      sliding_ = false;
                      if (scroll_) scroll_->SetEnabled(true);

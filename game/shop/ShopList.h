@@ -55,9 +55,10 @@ public:
     }
 
     // Slides the content's anchored position from `from` to `to` in 1 s (OutBack) with scrolling off,
-    // then turns scrolling back on and calls `arrived`. Stop() ends it early without the call.
-    void Slide(engine::Node* content, engine::ScrollRect* scroll, engine::Vec2 from, engine::Vec2 to,
-               std::function<void()> arrived);
+    // then turns scrolling back on and calls `arrived`. The slide belongs to `owner` (the screen) and dies
+    // with it; Stop() ends it early without the call.
+    void Slide(const engine::Object* owner, engine::Node* content, engine::ScrollRect* scroll,
+               engine::Vec2 from, engine::Vec2 to, std::function<void()> arrived);
     void Stop();
     bool IsSliding() const { return sliding_; }
 

@@ -119,7 +119,7 @@ void ShopUI::Init(const API::UI::InitParams& initParams) {
     CheckFurniture();
     isAnim = true;
     Ref<ShopUI> self = this;
-    list.Slide(contentFurniture.Get(), scrollFurniture.Get(), {-1500, 0}, {0, 0}, [self] {
+    list.Slide(this, contentFurniture.Get(), scrollFurniture.Get(), {-1500, 0}, {0, 0}, [self] {
         if (!self || !self->GetNode()->ActiveInHierarchy()) return;
         self->isAnim = false;
         if (self->tab_ == kFurnitureTab) self->CheckSuggestHand();
