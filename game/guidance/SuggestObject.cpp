@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/screens/AudioManager.h"
+#include "game/screens/HackManager.h"
 
 using namespace engine;
 
@@ -24,7 +25,7 @@ Tween FadeTo(Image* image, float alpha, float duration) {
 
 bool SuggestObject::SetUpAt(Node* trans) {
     Node* h = hand.Get();
-    if (!h || !trans) return false;
+    if (HackManager::isOffSuggest || !h || !trans) return false;
     if (AudioManager* audio = AudioManager::Ins()) audio->PlaySFX(27);
     GetNode()->SetActive(true);
     h->SetActive(true);
@@ -40,7 +41,22 @@ bool SuggestObject::SetUpAt(Node* trans) {
     h->SetLocalScale({1.2f, 1.2f, 1.2f});
     if (auto* image = h->GetComponent<Image>()) image->SetAlpha(0);
     target_ = trans;
+    dragTo_.Reset();
     return true;
+}
+
+void SuggestObject::SuggestDrag(Node* trans1, Node* trans2) {
+    if (!trans2 || !SetUpAt(trans1)) return;
+    Node* h = hand.Get();
+    dragTo_ = trans2;
+    Sequence seq = DOTween::Sequence()
+                       .Insert(0, DOScale(h, 1.f, 0.3f).SetEase(Ease::Linear))
+                       .Insert(0.3f, DOMove(h, trans2->Position(), 1.5f).SetEase(Ease::Linear));
+    if (auto* image = h->GetComponent<Image>()) {
+        seq.Insert(0, FadeTo(image, 1, 0.3f).SetEase(Ease::Linear));
+        seq.Insert(1.8f, FadeTo(image, 0, 0.3f).SetEase(Ease::Linear));
+    }
+    sequence_ = seq.SetLoops(-1, LoopType::Restart).SetLink(h);
 }
 
 void SuggestObject::SuggestClick(Node* trans) {
@@ -57,6 +73,7 @@ void SuggestObject::SuggestClick(Node* trans) {
 void SuggestObject::CloseSuggest() {
     sequence_.Kill();
     target_.Reset();
+    dragTo_.Reset();
     Node* h = hand.Get();
     if (!h) return;
     DOTween::Kill(h);

@@ -8,17 +8,22 @@ class SuggestObject : public Singleton<SuggestObject> {
 public:
     engine::Ref<engine::Node> hand;  // template setting: the hand's UI image node
 
+    // Drags from trans1 to trans2 over and over (a 2.1 s cycle) until closed or replaced.
+    void SuggestDrag(engine::Node* trans1, engine::Node* trans2);
     // Taps on trans over and over (a 0.8 s cycle) until closed or replaced.
     void SuggestClick(engine::Node* trans);
     // Stops the hand's animation and hides it.
     void CloseSuggest();
 
-    // What the hand points at now; empty while it is hidden.
+    // What the hand points at now (where a drag starts); empty while it is hidden.
     engine::Node* Target() const { return target_.Get(); }
+    // Where the drag shown ends; empty for a tap.
+    engine::Node* DragTarget() const { return dragTo_.Get(); }
 
 private:
     // Shows the hand at trans, slightly enlarged and transparent, ready for a cycle.
     bool SetUpAt(engine::Node* trans);
     engine::Sequence sequence_;
     engine::Ref<engine::Node> target_;
+    engine::Ref<engine::Node> dragTo_;
 };

@@ -6,7 +6,7 @@
 #include "engine/tween/DOTween.h"
 #include "engine/tween/NodeTweens.h"
 #include "game/foundation/UIManager.h"
-#include "game/hud/CurrencyUnit.h"
+#include "game/hud/CurrencyReward.h"
 #include "game/screens/AudioManager.h"
 
 using namespace engine;
@@ -24,6 +24,7 @@ Vec3 CoinBarPosition(Node* fallback) {
 }  // namespace
 
 void CoinsEffect::PlayEffect() {
+    CurrencyReward::Pay(CurrencyUnit::coins, 1);
     Node* node = GetNode();
     Vec3 p = node->Position();
     Vec3 scatter{p.x + Random::Range(-1.f, 1.f), p.y + Random::Range(-1.f, 1.f), 0};
@@ -37,6 +38,7 @@ void CoinsEffect::PlayEffect() {
 }
 
 void CoinsEffect::ForcePlayEffect() {
+    CurrencyReward::Pay(CurrencyUnit::coins, 1);
     DOMove(GetNode(), CoinBarPosition(GetNode()), 0.5f)
         .SetEase(Ease::Linear)
         .SetLink(this)
@@ -44,7 +46,7 @@ void CoinsEffect::ForcePlayEffect() {
 }
 
 void CoinsEffect::Land() {
-    AddCurrencyBalance(CurrencyUnit::coins, 1);
+    CurrencyReward::Landed(CurrencyUnit::coins);
     if (AudioManager* audio = AudioManager::Ins()) audio->PlaySFX(6);
     GetNode()->SetActive(false);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 
-// A coin that flies to the HUD's coin bar and pays one coin when it arrives.
+// A coin that pays one coin as it sets off and flies to the HUD's coin bar, which counts it on arrival.
 class CoinsEffect : public engine::Component {
 public:
     // Scatters a little first, then swoops in.

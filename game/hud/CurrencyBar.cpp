@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/StaticClass.h"
+#include "game/hud/CurrencyReward.h"
 #include "game/hud/EffectCurrencyUI.h"
 #include "game/screens/AudioManager.h"
 #include "game/screens/CanvasManager.h"
@@ -75,7 +76,12 @@ void CurrencyBar::SetupOnce() {
 }
 
 void CurrencyBar::LoadCurrency() {
-    if (text) text->text = std::to_string(CurrencyBalance(unit));
+    shown_ = CurrencyReward::Shown(unit);
+    if (text) text->text = std::to_string(shown_);
+}
+
+void CurrencyBar::Update() {
+    if (shown_ >= 0 && CurrencyReward::Shown(unit) != shown_) LoadCurrency();
 }
 
 EffectCurrencyUI* CurrencyBar::TakeIcon() {
@@ -92,12 +98,22 @@ EffectCurrencyUI* CurrencyBar::TakeIcon() {
 }
 
 void CurrencyBar::AddCurrency(Vec3 pos, bool isForce, float timeEffect) {
+    PayCurrency(pos, 1, isForce, timeEffect);
+}
+
+void CurrencyBar::PayCurrency(Vec3 pos, int amount, bool isForce, float timeEffect) {
+    CurrencyReward::Pay(unit, amount);
+    for (int i = 0; i < amount; ++i) FlyIcon(pos, isForce, timeEffect);
+    LoadCurrency();
+}
+
+void CurrencyBar::FlyIcon(Vec3 pos, bool isForce, float timeEffect) {
     // A bar can be paid into before its first frame (a reward arriving as its screen opens).
     SetupOnce();
     EffectCurrencyUI* icon = TakeIcon();
     if (!icon) {
-        // No picture to fly: the payment still lands.
-        AddCurrencyBalance(unit, 1);
+        // No picture to fly: the number shows at once.
+        CurrencyReward::Landed(unit);
         return;
     }
     Node* node = icon->GetNode();
@@ -113,9 +129,11 @@ void CurrencyBar::AddCurrency(Vec3 pos, bool isForce, float timeEffect) {
         fly.SetEase(Ease::InBack).SetDelay(Random::Range(0.9f, 2.1f));
     CurrencyUnit paid = unit;
     Ref<Node> flying = node;
-    fly.OnComplete([flying, paid] {
+    Ref<CurrencyBar> self = this;
+    fly.OnComplete([flying, paid, self] {
         if (flying) flying->SetActive(false);
-        AddCurrencyBalance(paid, 1);
+        CurrencyReward::Landed(paid);
+        if (self) self->LoadCurrency();
         if (AudioManager* audio = AudioManager::Ins()) audio->PlaySFX(6);
     });
 }

@@ -17,8 +17,8 @@ class Text;
 
 class EffectCurrencyUI;
 
-// A coin or heart balance on screen. Payments fly in as little icons that add one unit each as they
-// land; tapping the bar offers a top-up.
+// A coin or heart balance on screen. Payments are credited at once (CurrencyReward) and fly in as
+// little icons, the shown number counting up one unit per landing; tapping the bar offers a top-up.
 class CurrencyBar : public engine::Component {
 public:
     static constexpr int kPoolStart = 5;
@@ -33,19 +33,29 @@ public:
 
     std::vector<engine::Ref<EffectCurrencyUI>> effectCurrencyUIPool;
 
+    // Shows the balance less what is still in the air.
     void LoadCurrency();
-    // Flies one icon from world position pos into the bar; it adds 1 when it lands. Forced icons leave at
+    // Pays one unit now and flies its icon from world position pos into the bar. Forced icons leave at
     // once in a straight line; the others wait a moment and swoop in.
     void AddCurrency(engine::Vec3 pos, bool isForce, float timeEffect);
+    // Pays `amount` units now, in one save write, and flies one icon per unit.
+    void PayCurrency(engine::Vec3 pos, int amount, bool isForce, float timeEffect);
     void FadeAll(float alpha);
 
     // Icons in the air now.
     int FlyingCount() const;
+    // The number the bar shows (-1 before its first refresh).
+    int ShownCount() const { return shown_; }
 
     void Start() override;
+    // Keeps the shown number in step with landings made into other bars and with held-back units that
+    // show once their icon is overdue.
+    void Update() override;
 
 private:
     void SetupOnce();
+    void FlyIcon(engine::Vec3 pos, bool isForce, float timeEffect);
     EffectCurrencyUI* TakeIcon();
     bool setup_ = false;
+    int shown_ = -1;
 };

@@ -5,8 +5,9 @@
 #include "engine/tween/DOTween.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Image.h"
-#include "game/hud/HudHack.h"
+#include "game/hud/CurrencyReward.h"
 #include "game/screens/AudioManager.h"
+#include "game/screens/HackManager.h"
 
 using namespace engine;
 
@@ -55,12 +56,13 @@ void CurrencyEffect::ForceEffect(Node* targetPos) {
 }
 
 void CurrencyEffect::Land() {
-    AddCurrencyBalance(unit, 1);
+    CurrencyReward::Landed(unit);
     if (AudioManager* audio = AudioManager::Ins()) audio->PlaySFX(6);
     GetNode()->SetLocalPosition(localPos);
     GetNode()->SetActive(false);
 }
 
 void CurrencyEffect::ApplyHack() {
-    if (auto* image = GetNode()->GetComponent<Image>()) image->SetAlpha(HudHack::isOffUIGamePlay ? 0.f : 1.f);
+    if (auto* image = GetNode()->GetComponent<Image>())
+        image->SetAlpha(HackManager::isOffUIGamePlay ? 0.f : 1.f);
 }

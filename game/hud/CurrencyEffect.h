@@ -4,7 +4,8 @@
 #include "engine/core/Node.h"
 #include "game/hud/CurrencyUnit.h"
 
-// A reward icon resting in a result popup until it is claimed and flies to a bar.
+// A reward icon resting in a result popup until it is claimed and flies to a bar. It only animates: the
+// popup pays the whole reward first (CurrencyReward::Pay) and each landing counts one unit into view.
 class CurrencyEffect : public engine::Component {
 public:
     CurrencyUnit unit = CurrencyUnit::coins;

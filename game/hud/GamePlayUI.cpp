@@ -16,10 +16,10 @@
 #include "game/home/FurnitureManager.h"
 #include "game/hud/CurrencyBar.h"
 #include "game/hud/FoodObject.h"
-#include "game/hud/HudHack.h"
 #include "game/hud/PopIn.h"
 #include "game/screens/AudioManager.h"
 #include "game/screens/CanvasManager.h"
+#include "game/screens/HackManager.h"
 #include "game/screens/TransitionGUI.h"
 
 using namespace engine;
@@ -158,6 +158,9 @@ nlohmann::json GamePlayUI::Picture() {
               {"ShopBtn", shown(NodeOf(ShopBtn))},
               {"MinigameBtn", shown(NodeOf(MinigameBtn))}}},
             {"bars", {{"coinsBar", shown(NodeOf(coinsBar))}, {"heartBar", shown(NodeOf(heartBar))}}},
+            {"counts",
+             {{"coinsBar", coinsBar ? coinsBar->ShownCount() : -1},
+              {"heartBar", heartBar ? heartBar->ShownCount() : -1}}},
             {"dots",
              {{"NotiClub", dot(NotiClub)}, {"NotiShop", dot(NotiShop)}, {"NotiMinigame", dot(NotiMinigame)}}},
             {"snacks", snacks},
@@ -275,7 +278,7 @@ void GamePlayUI::CheckSuggestSwipe() {
 }
 
 void GamePlayUI::CheckHack() {
-    float a = HudHack::isOffUIGamePlay ? 0.f : 1.f;
+    float a = HackManager::isOffUIGamePlay ? 0.f : 1.f;
     if (coinsBar) coinsBar->FadeAll(a);
     if (heartBar) heartBar->FadeAll(a);
     // A button's picture is its target graphic when it has one (its own image may be a bare touch area).
@@ -287,7 +290,7 @@ void GamePlayUI::CheckHack() {
     }
     for (const Ref<Image>* bubble : {&bubbleClub, &bubbleShop, &bubbleMinigame})
         SetImageAlpha(bubble->Get(), a);
-    float snack = HudHack::isOffPopcorn ? 0.f : 1.f;
+    float snack = HackManager::isOffPopcorn ? 0.f : 1.f;
     for (auto& food : FoodObject) {
         if (!food) continue;
         SetImageAlpha(food->GetNode()->GetComponent<Image>(), snack);

@@ -11,6 +11,7 @@
 #include "game/foundation/UIManager.h"
 #include "game/hud/AnimPopup.h"
 #include "game/hud/CurrencyBar.h"
+#include "game/hud/CurrencyReward.h"
 #include "game/screens/CanvasManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/HandleAnalytics.h"
@@ -101,11 +102,12 @@ void MoreCurrencyPopup::Reward() {
     UIManager* hub = UIManager::Ins();
     CurrencyBar* bar = hub ? (hearts ? hub->HeartBar.Get() : hub->CoinsBar.Get()) : nullptr;
     if (bar) {
-        // The reward pours out of the popup's picture into the bar, one unit per landing icon.
+        // Paid at once; the reward then pours out of the popup's picture into the bar.
         Vec3 from = icon ? icon->GetNode()->Position() : GetNode()->Position();
-        for (int i = 0; i < amount; ++i) bar->AddCurrency(from, false, 0.5f);
+        bar->PayCurrency(from, amount, false, 0.5f);
     } else {
-        AddCurrencyBalance(unitCur, amount);
+        CurrencyReward::Pay(unitCur, amount);
+        CurrencyReward::Landed(unitCur, amount);
     }
     if (HandleAnalytics* analytics = HandleAnalytics::Instance())
         analytics->LogEventWithString(hearts ? "reward_heart" : "reward_coin");

@@ -26,13 +26,14 @@
 #include "game/hud/CoinsEffect.h"
 #include "game/hud/CurrencyBar.h"
 #include "game/hud/CurrencyEffect.h"
+#include "game/hud/CurrencyReward.h"
 #include "game/hud/EffectCurrencyUI.h"
 #include "game/hud/FoodObject.h"
 #include "game/hud/GamePlayUI.h"
-#include "game/hud/HudHack.h"
 #include "game/hud/MoreCurrencyPopup.h"
 #include "game/pets/Character.h"
 #include "game/screens/CanvasManager.h"
+#include "game/screens/HackManager.h"
 #include "game/services/AdsManager.h"
 
 using namespace engine;
@@ -62,6 +63,7 @@ class HudTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Shutdown();
+        CurrencyReward::Reset();
         char pattern[] = "/tmp/pawcare-hud-XXXXXX";
         dir = mkdtemp(pattern);
         Storage::SetDataFolder(dir.string());
@@ -377,11 +379,11 @@ TEST_F(HudTest, SnackLessonPopsTheOtherTwoSnacks) {
 }
 
 TEST_F(HudTest, DebugSwitchFadesButtonsBarsAndSnacksWhichStillAnswer) {
-    HudHack::isOffUIGamePlay = true;
-    HudHack::isOffPopcorn = true;
+    HackManager::isOffUIGamePlay = true;
+    HackManager::isOffPopcorn = true;
     GamePlayUI* hud = Open();
-    HudHack::isOffUIGamePlay = false;
-    HudHack::isOffPopcorn = false;
+    HackManager::isOffUIGamePlay = false;
+    HackManager::isOffPopcorn = false;
     Run(0.1f);
     EXPECT_EQ(hud->ClubBtn->targetGraphic->Alpha(), 0.f);
     EXPECT_EQ(hud->bubbleClub->Alpha(), 0.f);
@@ -399,7 +401,7 @@ TEST_F(HudTest, DebugSwitchFadesButtonsBarsAndSnacksWhichStillAnswer) {
     EXPECT_EQ(hud->FoodObject[0]->GetNode()->GetComponent<Image>()->Alpha(), 1.f);
 }
 
-TEST_F(HudTest, ResultAndCoinIconsPayOneEachWhenTheyArrive) {
+TEST_F(HudTest, RewardsArePaidAtOnceAndTheIconsOnlyCountThemIntoView) {
     GamePlayUI* hud = Open();
     Run(0.1f);
     Node* target = hud->heartBar->GetNode();
@@ -416,6 +418,8 @@ TEST_F(HudTest, ResultAndCoinIconsPayOneEachWhenTheyArrive) {
     auto* spare = make("Spare", {0, 0, 0})->AddComponent<CurrencyEffect>();
     spare->Setup(false);
     EXPECT_FALSE(spare->GetNode()->ActiveSelf()) << "an icon outside the reward hides";
+    // A result popup pays its whole reward, then lets its icons fly.
+    CurrencyReward::Pay(CurrencyUnit::heart, 2);
     heart->Claim(target);
     auto* forced = make("Forced", {-100, 50, 0})->AddComponent<CurrencyEffect>();
     forced->unit = CurrencyUnit::heart;
@@ -423,14 +427,26 @@ TEST_F(HudTest, ResultAndCoinIconsPayOneEachWhenTheyArrive) {
     auto* coin = make("Coin", {0, -200, 0})->AddComponent<CoinsEffect>();
     coin->ForcePlayEffect();
     Run(0.3f);
-    EXPECT_EQ(save->NumHeart(), 0) << "nothing before they arrive";
-    Run(2.5f);
-    EXPECT_EQ(save->NumHeart(), 2);
+    EXPECT_EQ(save->NumHeart(), 2) << "credited before anything arrives";
     EXPECT_EQ(save->NumCoin(), 1);
+    EXPECT_EQ(Prefs::GetInt("NumHeart"), 2) << "and written";
+    EXPECT_EQ(hud->heartBar->ShownCount(), 0) << "the bar still shows the old balance";
+    Run(2.5f);
+    EXPECT_EQ(save->NumHeart(), 2) << "landing pays nothing more";
+    EXPECT_EQ(save->NumCoin(), 1);
+    EXPECT_EQ(hud->heartBar->ShownCount(), 2);
+    EXPECT_EQ(hud->coinsBar->ShownCount(), 1);
     EXPECT_FALSE(heart->GetNode()->ActiveSelf());
     EXPECT_EQ(heart->GetNode()->LocalPosition(), (Vec3{100, 50, 0})) << "back at rest for the next reward";
     EXPECT_FALSE(forced->GetNode()->ActiveSelf());
     EXPECT_FALSE(coin->GetNode()->ActiveSelf());
+
+    // An icon that never lands (its popup hidden on the way) leaves the bar short only for a while.
+    CurrencyReward::Pay(CurrencyUnit::heart, 1);
+    Run(0.1f);
+    EXPECT_EQ(hud->heartBar->ShownCount(), 2);
+    Run(static_cast<float>(CurrencyReward::kMaxFlight));
+    EXPECT_EQ(hud->heartBar->ShownCount(), 3);
 }
 
 TEST_F(HudTest, ButtonsOpenTheirScreensAndCloseTheHudWhereTheyShould) {
@@ -510,14 +526,17 @@ TEST_F(HudTest, TopUpIgnoresTapsWhileMovingAndPaysAfterTheAdvert) {
         EXPECT_EQ(save->NumCoin() + save->NumHeart(), 0) << "nothing before the advert ends";
         Run(0.4f);
         EXPECT_FALSE(ads->IsShowingRewarded());
-        Run(0.6f);
-        EXPECT_FALSE(canvas->IsOpen("MoreCurrencyPopup")) << "the popup leaves once the advert rewards";
-        EXPECT_LT(save->NumCoin() + save->NumHeart(), c.coins + c.hearts) << "the reward lands icon by icon";
-        Run(2.5f);
-        EXPECT_EQ(save->NumCoin(), c.coins);
+        EXPECT_EQ(save->NumCoin(), c.coins) << "the whole reward is credited as the advert ends";
         EXPECT_EQ(save->NumHeart(), c.hearts);
         UIManager* shared = UIManager::Ins();
         CurrencyBar* bar = c.unit == CurrencyUnit::heart ? shared->HeartBar.Get() : shared->CoinsBar.Get();
+        Run(0.6f);
+        EXPECT_FALSE(canvas->IsOpen("MoreCurrencyPopup")) << "the popup leaves once the advert rewards";
+        EXPECT_LT(bar->ShownCount(), c.coins + c.hearts) << "the bar counts up icon by icon";
+        Run(2.5f);
+        EXPECT_EQ(bar->ShownCount(), c.coins + c.hearts);
+        EXPECT_EQ(save->NumCoin(), c.coins) << "and nothing is paid twice";
+        EXPECT_EQ(save->NumHeart(), c.hearts);
         EXPECT_GT(bar->effectCurrencyUIPool.size(), size_t{CurrencyBar::kPoolStart});
         for (auto& icon : bar->effectCurrencyUIPool)
             EXPECT_EQ(icon->GetNode()->GetComponent<Image>()->sprite,
