@@ -13,6 +13,7 @@
 #include "engine/tween/DOTween.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/care/CharacterUI.h"
 #include "game/care/InteractiveObjectUI.h"
@@ -68,7 +69,8 @@ std::shared_ptr<PetSkinSave> ReadPet(const API::UI::InitParams& params) {
 
 float BaseCareUI::SuggestDelay() {
     DynamicDataManager* save = DynamicDataManager::Ins();
-    if (save && save->LoadDataPrefs("firstswipescreen") == 1) return ::Character::Tunables().timeAutoCallSuggestInUIService;
+    if (save && save->LoadDataPrefs("firstswipescreen") == 1)
+        return ::Character::Tunables().timeAutoCallSuggestInUIService;
     return 3;
 }
 
@@ -77,6 +79,33 @@ std::string BaseCareUI::FormatNumber(float value) {
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     if (ec != std::errc()) return "0";
     return std::string(buf, end);
+}
+
+namespace {
+
+template <typename T>
+void FindNamed(Node* root, Ref<T>& field, std::string_view name) {
+    if (field) return;
+    if (Node* n = root->FindDeep(name)) field = n->GetComponent<T>();
+}
+
+}  // namespace
+
+void BaseCareUI::Awake() {
+    Node* root = GetNode();
+    FindNamed(root, CloseBtn, "CloseBtn");
+    FindNamed(root, TimeScaleUp, "TimeScaleUp");
+    FindNamed(root, TimeScaleDown, "TimeScaleDown");
+    FindNamed(root, clock, "Clock");
+    FindNamed(root, heartProcessBar, "HeartProcessBar");
+    FindNamed(root, Character, "Character");
+    if (Tool.empty())
+        for (int i = 0;; ++i) {
+            Node* n = root->FindDeep("Tool" + std::to_string(i));
+            InteractiveObjectUI* tool = n ? n->GetComponent<InteractiveObjectUI>() : nullptr;
+            if (!tool) break;
+            Tool.emplace_back(tool);
+        }
 }
 
 void BaseCareUI::WireOnce() {
@@ -100,6 +129,8 @@ void BaseCareUI::Init(const API::UI::InitParams& initParams) {
     petSkinSave = ReadPet(initParams);
     if (!petSkinSave) Log::Warning("{}: opened without the pet's skins", ScreenName());
     SetUpSkin();
+    // Tools remember where they sit: lay the new screen out first so that is their template place.
+    Canvas::ForceUpdateCanvases();
     for (auto& tool : Tool)
         if (tool) tool->Init();
     if (Character) Character->Init();
@@ -189,12 +220,13 @@ void BaseCareUI::PopIn(Sequence& seq, float at, InteractiveObjectUI* tool, bool 
     if (!tool) return;
     Ref<BaseCareUI> self = this;
     Ref<InteractiveObjectUI> t = tool;
-    seq.Insert(at, DOScale(tool->GetNode(), 1.f, 0.3f).SetEase(Ease::OutBack).OnComplete([self, t, readyFigure] {
-        if (!self || !t) return;
-        t->Ready();
-        if (readyFigure && self->Character) self->Character->Ready();
-        self->StartClock();
-    }));
+    seq.Insert(at,
+               DOScale(tool->GetNode(), 1.f, 0.3f).SetEase(Ease::OutBack).OnComplete([self, t, readyFigure] {
+                   if (!self || !t) return;
+                   t->Ready();
+                   if (readyFigure && self->Character) self->Character->Ready();
+                   self->StartClock();
+               }));
 }
 
 void BaseCareUI::WalkIn(Sequence& seq, Vec3 from, float seconds) {
@@ -234,7 +266,8 @@ void BaseCareUI::CompeteGame() {
         analytics->LogEventWithParameterString(ServiceName(), "time_comp",
                                                FormatNumber(perfectTimePlay / 100 * (fill * 100)));
     OnCompleted();
-    std::array<bool, 3> kept = heartProcessBar ? heartProcessBar->result : std::array<bool, 3>{false, false, false};
+    std::array<bool, 3> kept =
+        heartProcessBar ? heartProcessBar->result : std::array<bool, 3>{false, false, false};
     std::shared_ptr<PetSkinSave> pet = petSkinSave;
     std::shared_ptr<Sprite> picture = spritePanel;
     if (UIManager* hub = UIManager::Ins()) hub->DestroyActionSuggest.Invoke();
@@ -266,7 +299,8 @@ void BaseCareUI::Close() {
     closed_ = true;
     finished_ = true;
     // Through the screen manager unless it is the one closing us.
-    if (auto* canvas = API::UI::CanvasManager::Ins(); canvas && canvas->IsOpen(ScreenName())) canvas->CloseUI(this);
+    if (auto* canvas = API::UI::CanvasManager::Ins(); canvas && canvas->IsOpen(ScreenName()))
+        canvas->CloseUI(this);
     curTween.Kill();
     if (Character) Character->DestroyUI();
     StopAllRoutines();

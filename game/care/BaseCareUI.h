@@ -36,7 +36,7 @@ public:
     float perfectTimePlay = 40;  // template setting: the time budget, seconds
     engine::Ref<Clock> clock;
     engine::Ref<HeartProcessBar> heartProcessBar;
-    std::shared_ptr<PetSkinSave> petSkinSave;  // shared with the pet (the nail screen changes its pad)
+    std::shared_ptr<PetSkinSave> petSkinSave;     // shared with the pet (the nail screen changes its pad)
     std::shared_ptr<engine::Sprite> spritePanel;  // the service's picture in the result popup
     engine::Sequence curTween;                    // the current step's intro
     engine::RoutineHandle suggestRoutine;
@@ -64,6 +64,11 @@ public:
     static std::string FormatNumber(float value);
 
     bool IsFinished() const { return finished_; }
+
+    // Fills the frame's references that the template leaves unset from the nodes named after them
+    // (CloseBtn, TimeScaleUp, TimeScaleDown, Clock, HeartProcessBar, Character, Tool0, Tool1, ...), so
+    // a service's template names only what is its own.
+    void Awake() override;
 
 protected:
     // Dresses the figure's pet from petSkinSave (the nail screen's hand has no pet).

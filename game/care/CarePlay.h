@@ -32,8 +32,8 @@ public:
     // Moves the tool to the world position of `to` (as it stands now) in `duration`.
     CarePlay& MoveTo(float at, engine::Node* to, float duration, engine::Ease ease = engine::Ease::Linear,
                      std::function<void()> done = {});
-    CarePlay& MoveTo(float at, engine::Vec3 worldPos, float duration, engine::Ease ease = engine::Ease::Linear,
-                     std::function<void()> done = {});
+    CarePlay& MoveTo(float at, engine::Vec3 worldPos, float duration,
+                     engine::Ease ease = engine::Ease::Linear, std::function<void()> done = {});
     CarePlay& ScaleTo(float at, float scale, float duration, engine::Ease ease = engine::Ease::Linear,
                       std::function<void()> done = {});
     // Fades `image` (the tool's picture when null) to `alpha`.

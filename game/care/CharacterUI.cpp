@@ -73,7 +73,8 @@ void CharacterUI::BlinkEye() {
 void CharacterUI::PlayThen(int trackIndex, const std::string& animName, std::function<void()> then) {
     TrackEntry* entry = PlayAnimation(trackIndex, animName, false);
     if (!entry || !entry->Valid()) {
-        Log::Error("CharacterUI '{}': no animation \"{}\" to wait for; going on", GetNode()->Name(), animName);
+        Log::Error("CharacterUI '{}': no animation \"{}\" to wait for; going on", GetNode()->Name(),
+                   animName);
         if (then) then();
         return;
     }

@@ -23,11 +23,11 @@ class TargetTool;
 class InteractiveObjectUI : public engine::Component {
 public:
     bool isCompleted = false;
-    engine::Vec3 offset;    // finger minus node, world space, taken at the down
+    engine::Vec3 offset;     // finger minus node, world space, taken at the down
     engine::Tween curTween;  // a running tween of the tool that dies with it
 
-    bool IsReady = false;   // may be picked up
-    bool IsPicked = false;  // follows the finger
+    bool IsReady = false;    // may be picked up
+    bool IsPicked = false;   // follows the finger
     engine::Vec3 originPos;  // local position at Init: where a dropped tool flies back to
     uint32_t objectMask = 0;
     engine::Ref<engine::Image> Img;  // the tool's picture (template setting; faded on completion)

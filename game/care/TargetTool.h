@@ -24,7 +24,8 @@ public:
     engine::Ref<engine::BoxCollider2D> boxCol;
     engine::Ref<engine::Node> glow;  // shown while a tool is held
     engine::Ref<CharacterUI> characterUI;
-    engine::Ref<engine::Node> suggestPoint;  // where the suggestion hand drops a tool (the node itself if unset)
+    engine::Ref<engine::Node>
+        suggestPoint;         // where the suggestion hand drops a tool (the node itself if unset)
     bool blinkOnIdle = true;  // template setting: random blinks during the ready idle
 
     // Collider off; the glow answers the hub's glow slots (reset and registered).

@@ -58,7 +58,8 @@ void HeartProcessBar::PlayHeartProcess() {
     if (!FillImg) return;
     Image* fill = FillImg.Get();
     DOTween::Kill(fill);
-    DOTween::To([fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, 0.f, timeCount)
+    DOTween::To([fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, 0.f,
+                timeCount)
         .SetEase(Ease::Linear)
         .SetTarget(fill)
         .SetLink(GetNode());
@@ -68,7 +69,8 @@ void HeartProcessBar::RemoveHeart(int index) {
     if (countHeart == 0) return;
     countHeart -= 1;
     if (index >= 0 && index < 3) result[static_cast<size_t>(index)] = false;
-    if (index < 0 || static_cast<size_t>(index) >= heartStack.size() || !heartStack[static_cast<size_t>(index)])
+    if (index < 0 || static_cast<size_t>(index) >= heartStack.size() ||
+        !heartStack[static_cast<size_t>(index)])
         return;
     Image* heart = heartStack[static_cast<size_t>(index)].Get();
     Node* node = heart->GetNode();

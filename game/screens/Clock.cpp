@@ -75,8 +75,9 @@ void Clock::PlayClock() {
         .InsertCallback(t * 0.75f, [] { RemoveHeart(1); })
         .InsertCallback(t, [] { RemoveHeart(0); });
     if (Clockwise)
-        run.Insert(0, DOLocalRotate(Clockwise.Get(), {0, 0, -360}, t, RotateMode::FastBeyond360)
-                          .SetEase(Ease::Linear));
+        run.Insert(
+            0,
+            DOLocalRotate(Clockwise.Get(), {0, 0, -360}, t, RotateMode::FastBeyond360).SetEase(Ease::Linear));
     careRun_ = run;
 }
 
@@ -136,7 +137,8 @@ void Clock::PlayClockCustom(float time, std::function<void()> finish) {
             if (self && finish) finish();
         });
     if (Clockwise)
-        seq.Insert(0, DOLocalRotate(Clockwise.Get(), {0, 0, 360}, time, RotateMode::Fast).SetEase(Ease::Linear));
+        seq.Insert(0,
+                   DOLocalRotate(Clockwise.Get(), {0, 0, 360}, time, RotateMode::Fast).SetEase(Ease::Linear));
     tweenClock = seq;
 }
 

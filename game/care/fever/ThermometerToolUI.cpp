@@ -30,10 +30,11 @@ void ThermometerToolUI::TweenColumn(float to) {
     if (!ImgFill) return;
     Image* fill = ImgFill.Get();
     column_.Kill();
-    column_ = DOTween::To([fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, to, 3.f)
-                  .SetEase(Ease::Linear)
-                  .SetTarget(fill)
-                  .SetLink(GetNode());
+    column_ =
+        DOTween::To([fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, to, 3.f)
+            .SetEase(Ease::Linear)
+            .SetTarget(fill)
+            .SetLink(GetNode());
 }
 
 void ThermometerToolUI::IncreasedTemperature() {

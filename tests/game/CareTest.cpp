@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/Storage.h"
+#include "engine/templates/Templates.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEvent.h"
+#include "game/care/BaseCareUI.h"
+#include "game/care/CharacterUI.h"
+#include "game/care/InteractiveObjectUI.h"
+#include "game/care/TargetTool.h"
+#include "game/foundation/DynamicDataManager.h"
+#include "game/foundation/StaticDataManager.h"
+#include "game/foundation/UIManager.h"
+#include "game/guidance/SuggestObject.h"
+#include "game/home/CharacterManager.h"
+#include "game/home/HeartProcessBar.h"
+#include "game/hud/CurrencyReward.h"
+#include "game/pets/Character.h"
+#include "game/screens/CanvasManager.h"
+#include "game/screens/Clock.h"
+#include "game/screens/GameManager.h"
+#include "game/screens/VictoryMRECTop.h"
+#include "game/services/AdsManager.h"
+#include "game/services/HandleAnalytics.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every care screen built on the framework; each rule below runs over all of them.
+const std::vector<std::string> kCareScreens = {"FeverUI"};
+
+// The home scene's services around a real care screen template, in a data folder of its own, with one
+// pet whose request is being served.
+class CareTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        Engine::Shutdown();
+        CurrencyReward::Reset();
+        char pattern[] = "/tmp/pawcare-care-XXXXXX";
+        dir = mkdtemp(pattern);
+        Storage::SetDataFolder(dir.string());
+        Assets::SetRoot(PAWCARE_ASSETS_DIR);
+        Templates::ClearCache();
+        Log::ResetCounts();
+        Log::SetConsole(false);
+        Node* services = Node::Create("GameManager");
+        hub = services->AddComponent<UIManager>();
+        services->AddComponent<StaticDataManager>();
+        save = services->AddComponent<DynamicDataManager>();
+        pets = services->AddComponent<CharacterManager>();
+        // The flow's slots without its start-up (which would open the loading screen).
+        services->AddComponent<GameManager>()->SetEnabled(false);
+        services->AddComponent<HandleAnalytics>();
+        services->AddComponent<AdsManager>();
+        Node* root = Node::Create("Canvas");
+        root->AddComponent<Canvas>();
+        canvas = root->AddComponent<API::UI::CanvasManager>();
+        Templates::Instantiate("Prefabs/Suggest", canvas->GetNode());
+        pet = Node::Create("Coco")->AddComponent<Character>();
+        pets->listCharacter.emplace_back(pet);
+        SpeakContent fever;
+        fever.id = "fever";
+        fever.serviceType = ServiceType::service;
+        pet->listSpeak.push_back(fever);
+        pets->characterPlayingService = pet;
+    }
+    void TearDown() override {
+        Engine::Shutdown();
+        Tweens::KillAll();
+        Templates::ClearCache();
+        Prefs::Close();
+        fs::remove_all(dir);
+        Log::SetConsole(true);
+    }
+
+    BaseCareUI* Open() {
+        auto* screen = dynamic_cast<BaseCareUI*>(canvas->OpenUI(GetParam(), {pet->petSkinSave}, 99, false));
+        EXPECT_NE(screen, nullptr) << GetParam();
+        return screen;
+    }
+    static void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) Engine::Frame(1.f / 60.f);
+    }
+    // Runs until `done` holds, at most `limit` seconds; the seconds it took.
+    template <typename F>
+    static float RunUntil(F done, float limit = 30) {
+        float t = 0;
+        while (!done() && t < limit) {
+            Engine::Frame(1.f / 60.f);
+            t += 1.f / 60.f;
+        }
+        return t;
+    }
+    static PointerEvent At(Vec3 world, int finger = 1) {
+        PointerEvent e;
+        e.fingerId = finger;
+        e.worldPosition = {world.x, world.y};
+        return e;
+    }
+    static Vec3 Drop(BaseCareUI* screen) {
+        TargetTool* figure = screen->Character.Get();
+        Node* at = figure->suggestPoint ? figure->suggestPoint.Get() : figure->GetNode();
+        return at->Position();
+    }
+    // A finger takes the tool where it stands and moves it by `by`, or onto `to`.
+    static void Grab(InteractiveObjectUI* tool, int finger = 1) {
+        tool->OnPointerDown(At(tool->GetNode()->Position(), finger));
+    }
+    static void MoveTo(InteractiveObjectUI* tool, Vec3 to, int finger = 1) {
+        tool->OnDrag(At(to + tool->offset, finger));
+    }
+    static bool HandShows(Node* from) {
+        SuggestObject* hand = SuggestObject::Ins();
+        return hand && hand->Target() == from && hand->hand->ActiveSelf();
+    }
+
+    fs::path dir;
+    UIManager* hub = nullptr;
+    DynamicDataManager* save = nullptr;
+    CharacterManager* pets = nullptr;
+    API::UI::CanvasManager* canvas = nullptr;
+    Character* pet = nullptr;
+};
+
+TEST_P(CareTest, NoToolCanBePickedDuringTheIntro) {
+    BaseCareUI* screen = Open();
+    InteractiveObjectUI* first = screen->GetToolCurrent();
+    ASSERT_NE(first, nullptr);
+    Run(0.5f);
+    Grab(first);
+    EXPECT_FALSE(first->IsPicked);
+    EXPECT_FALSE(screen->clock->GetNode()->ActiveSelf()) << "the clock waits for the first ready tool";
+    RunUntil([&] { return first->IsReady; });
+    EXPECT_TRUE(screen->clock->IsRunning());
+    EXPECT_TRUE(screen->heartProcessBar->GetNode()->ActiveSelf());
+    first->OnPointerUp(At(first->GetNode()->Position()));
+    Grab(first);
+    EXPECT_TRUE(first->IsPicked);
+}
+
+TEST_P(CareTest, ADropOffTheFigureFliesBackAndIsOfferedAgain) {
+    BaseCareUI* screen = Open();
+    InteractiveObjectUI* tool = screen->GetToolCurrent();
+    RunUntil([&] { return tool->IsReady && screen->Character->Hittable(); });
+    Vec3 home = tool->GetNode()->LocalPosition();
+    Grab(tool);
+    EXPECT_TRUE(screen->Character->glow->ActiveSelf()) << "the figure glows while a tool is held";
+    Vec3 away = tool->GetNode()->Position() + Vec3{0, 300, 0};
+    MoveTo(tool, away);
+    EXPECT_TRUE(tool->IsPicked) << "nothing was hit";
+    EXPECT_NEAR(tool->GetNode()->Position().y, away.y, 0.01f) << "the grip point stays under the finger";
+    tool->OnPointerUp(At(away));
+    EXPECT_FALSE(screen->Character->glow->ActiveSelf());
+    Run(0.3f);
+    EXPECT_NEAR(tool->GetNode()->LocalPosition().x, home.x, 0.01f);
+    EXPECT_NEAR(tool->GetNode()->LocalPosition().y, home.y, 0.01f);
+    EXPECT_TRUE(tool->IsReady);
+    EXPECT_FALSE(tool->isCompleted) << "nothing is counted";
+}
+
+TEST_P(CareTest, AHitStopsTheFingersControlAtOnce) {
+    BaseCareUI* screen = Open();
+    InteractiveObjectUI* tool = screen->GetToolCurrent();
+    RunUntil([&] { return tool->IsReady && screen->Character->Hittable(); });
+    Grab(tool);
+    MoveTo(tool, Drop(screen));
+    EXPECT_FALSE(tool->IsPicked);
+    EXPECT_FALSE(tool->IsReady);
+    Vec3 held = tool->GetNode()->Position();
+    Vec3 finger = held + Vec3{400, 0, 0};
+    MoveTo(tool, finger);
+    EXPECT_EQ(tool->GetNode()->Position(), held) << "the figure, not the finger, moves it now";
+    tool->OnPointerUp(At(finger));
+    Run(0.5f);
+    EXPECT_FALSE(tool->IsReady) << "lifting the finger changes nothing";
+}
+
+TEST_P(CareTest, OneToolAtATimeAndASecondFingerDoesNothing) {
+    BaseCareUI* screen = Open();
+    InteractiveObjectUI* tool = screen->GetToolCurrent();
+    RunUntil([&] { return tool->IsReady; });
+    Grab(tool, 1);
+    Vec3 before = tool->GetNode()->Position();
+    MoveTo(tool, before + Vec3{0, 200, 0}, 2);
+    EXPECT_EQ(tool->GetNode()->Position(), before) << "only the finger that took it moves it";
+    tool->OnPointerUp(At(before, 2));
+    EXPECT_TRUE(tool->IsPicked) << "and only that finger drops it";
+    EXPECT_EQ(InteractiveObjectUI::Picked(), tool);
+}
+
+TEST_P(CareTest, TheHandShowsAfterThePauseOfTheTutorialStage) {
+    struct Case {
+        int swiped;
+        float delay;
+    };
+    for (Case c : {Case{0, 3.f}, Case{1, ::Character::Tunables().timeAutoCallSuggestInUIService}}) {
+        SCOPED_TRACE(c.swiped);
+        TearDown();
+        SetUp();
+        save->SaveDataPrefs("firstswipescreen", c.swiped);
+        BaseCareUI* screen = Open();
+        Node* tool = screen->GetToolCurrent()->GetNode();
+        Run(c.delay - 0.1f);
+        EXPECT_FALSE(HandShows(tool));
+        Run(0.2f);
+        EXPECT_TRUE(HandShows(tool)) << "from the tool on offer";
+        EXPECT_EQ(SuggestObject::Ins()->DragTarget(), screen->Character->suggestPoint
+                                                          ? screen->Character->suggestPoint.Get()
+                                                          : screen->Character->GetNode());
+        // Picking hides it; a drop shows it again the same pause after the tool is back.
+        Grab(screen->GetToolCurrent());
+        EXPECT_FALSE(HandShows(tool));
+        screen->GetToolCurrent()->OnPointerUp(At(tool->Position()));
+        Run(0.2f + c.delay - 0.1f);
+        EXPECT_FALSE(HandShows(tool));
+        Run(0.2f);
+        EXPECT_TRUE(HandShows(tool));
+    }
+}
+
+TEST_P(CareTest, ClosingEarlyLeavesTheRequestOpenAndLogsTheTimeSpent) {
+    BaseCareUI* screen = Open();
+    RunUntil([&] { return screen->clock->IsRunning(); });
+    std::string name = screen->ServiceName();
+    screen->heartProcessBar->FillImg->fillAmount = 0.25f;
+    screen->CloseBtnOnClick();
+    screen->CloseBtnOnClick();
+    Run(0.1f);
+    EXPECT_FALSE(canvas->IsOpen(GetParam()));
+    EXPECT_TRUE(canvas->IsOpen("GamePlayUI") || Log::Contains("GamePlayUI"));
+    EXPECT_FALSE(canvas->IsOpen("VictoryMRECTop"));
+    ASSERT_EQ(pet->listSpeak.size(), 1u) << "the request stays open";
+    EXPECT_FALSE(pets->characterPlayingService);
+    std::string skip = "analytics event " + name + " time_skip=30";
+    EXPECT_TRUE(Log::Contains(skip)) << Log::History();
+    EXPECT_EQ(save->NumCoin() + save->NumHeart(), 0) << "and pays nothing";
+}
+
+TEST_P(CareTest, CompletingLogsTheTimeLeftAndPaysOnce) {
+    BaseCareUI* screen = Open();
+    RunUntil([&] { return screen->clock->IsRunning(); });
+    std::string name = screen->ServiceName();
+    screen->heartProcessBar->FillImg->fillAmount = 0.25f;
+    GameManager::Ins()->AcCompleteUI.Invoke();
+    GameManager::Ins()->AcCompleteUI.Invoke();  // a doubled slot
+    EXPECT_TRUE(Log::Contains("analytics event " + name + " time_comp=10")) << Log::History();
+    auto* result = dynamic_cast<VictoryMRECTop*>(canvas->LoadedUI["VictoryMRECTop"].Get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(save->NumHeart(), 3) << "credited as the result opens";
+    EXPECT_EQ(save->NumCoin(), static_cast<int>(result->coins.size()));
+    EXPECT_EQ(Prefs::GetInt("NumHeart"), 3) << "and written";
+    Run(0.2f);
+    EXPECT_FALSE(canvas->IsOpen(GetParam()));
+}
+
+TEST_P(CareTest, TheClockTakesTheHeartsAtAHalfThreeQuartersAndTheWholeBudget) {
+    BaseCareUI* screen = Open();
+    RunUntil([&] { return screen->clock->IsRunning(); });
+    float budget = screen->perfectTimePlay;
+    HeartProcessBar* bar = screen->heartProcessBar.Get();
+    Run(budget * 0.5f - 0.1f);
+    EXPECT_EQ(bar->countHeart, 3);
+    Run(0.2f);
+    EXPECT_EQ(bar->countHeart, 2);
+    EXPECT_FALSE(bar->result[2]) << "the last heart goes first";
+    Run(budget * 0.25f);
+    EXPECT_EQ(bar->countHeart, 1);
+    Run(budget * 0.25f);
+    EXPECT_EQ(bar->countHeart, 0);
+    EXPECT_NEAR(bar->Fill(), 0.f, 0.01f);
+}
+
+TEST_P(CareTest, AClosedScreensClockTakesNothingFromTheNext) {
+    BaseCareUI* first = Open();
+    RunUntil([&] { return first->clock->IsRunning(); });
+    float budget = first->perfectTimePlay;
+    Run(budget * 0.5f - 1);
+    first->CloseBtnOnClick();
+    pets->characterPlayingService = pet;
+    BaseCareUI* second = Open();
+    Run(2);
+    EXPECT_EQ(second->heartProcessBar->countHeart, 3) << "the first screen's half-time passed: nothing taken";
+}
+
+TEST_P(CareTest, APromptChildKeepsAllThreeHearts) {
+    // Plays as fast as the screen lets: each tool goes onto the figure the moment both are ready. The
+    // budget must leave three hearts to a child who plays promptly: at least twice that play's length
+    // plus 2 s per drag.
+    Ref<BaseCareUI> screen = Open();
+    float budget = screen->perfectTimePlay;
+    int drags = 0;
+    float took = RunUntil(
+        [&] {
+            if (!screen || screen->IsFinished()) return true;
+            InteractiveObjectUI* tool = screen->GetToolCurrent();
+            if (tool && tool->IsReady && screen->Character->Hittable()) {
+                Grab(tool);
+                MoveTo(tool, Drop(screen.Get()));
+                drags++;
+            }
+            return false;
+        },
+        120);
+    EXPECT_TRUE(canvas->IsOpen("VictoryMRECTop")) << "the service completed";
+    EXPECT_GE(budget, 2 * took + 2.f * static_cast<float>(drags)) << took << " s, " << drags << " drags";
+    EXPECT_EQ(save->NumHeart(), 3) << "all three hearts kept";
+    Run(6);
+    EXPECT_EQ(save->NumHeart(), 3);
+    EXPECT_EQ(pet->listSpeak.size(), 1u) << "the request is served only when the result closes";
+    auto* result = dynamic_cast<VictoryMRECTop*>(canvas->LoadedUI["VictoryMRECTop"].Get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->isEnableCloseBtn);
+    result->CloseBtnOnClick();
+    result->CloseBtnOnClick();
+    EXPECT_TRUE(pet->listSpeak.empty());
+    EXPECT_EQ(save->NumCoin(), static_cast<int>(result->coins.size())) << "paid once";
+    EXPECT_FALSE(canvas->IsOpen("VictoryMRECTop"));
+}
+
+TEST_P(CareTest, ClosingDuringTheLastFadePaysNothing) {
+    Ref<BaseCareUI> screen = Open();
+    // Drops every tool in turn until the last one has been completed and is fading out.
+    RunUntil(
+        [&] {
+            if (!screen) return true;
+            InteractiveObjectUI* last = screen->Tool.back().Get();
+            if (last->isCompleted) return true;
+            InteractiveObjectUI* tool = screen->GetToolCurrent();
+            if (tool && tool->IsReady && screen->Character->Hittable()) {
+                Grab(tool);
+                MoveTo(tool, Drop(screen.Get()));
+            }
+            return false;
+        },
+        120);
+    ASSERT_TRUE(screen);
+    ASSERT_FALSE(screen->IsFinished()) << "still fading";
+    screen->CloseBtnOnClick();
+    Run(3);
+    EXPECT_FALSE(canvas->IsOpen("VictoryMRECTop"));
+    EXPECT_EQ(save->NumCoin() + save->NumHeart(), 0);
+    EXPECT_EQ(pet->listSpeak.size(), 1u);
+}
+
+TEST_P(CareTest, OpensWithoutAPetBeingServed) {
+    pets->characterPlayingService.Reset();
+    auto* screen = dynamic_cast<BaseCareUI*>(canvas->OpenUI(GetParam(), {}, 99, false));
+    ASSERT_NE(screen, nullptr);
+    Run(3);
+    screen->CloseBtnOnClick();
+    Run(0.1f);
+    EXPECT_FALSE(canvas->IsOpen(GetParam()));
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0) << Log::History();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CareTest, ::testing::ValuesIn(kCareScreens),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
