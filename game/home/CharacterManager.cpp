@@ -80,7 +80,8 @@ void CharacterManager::OnCreated() {
                      {"state", c->characterControl ? StateName(c->characterControl->state) : "Free"},
                      {"position", {p.x, p.y}},
                      {"bubble", bubble},
-                     {"request", request}});
+                     {"request", request},
+                     {"pad", c->petSkinSave ? c->petSkinSave->skinPad : std::string()}});
             }
             return out;
         },

@@ -491,7 +491,8 @@ TEST_F(HudTest, SixPickupsAtOnceGrowTheBarsPoolAndAllLand) {
         Run(1.f / 12);
     }
     EXPECT_EQ(bar->effectCurrencyUIPool.size(), 6u) << "the sixth icon is a new one";
-    EXPECT_LT(save->NumCoin(), 6) << "icons pay as they land, not when they leave";
+    EXPECT_EQ(save->NumCoin(), 6) << "each pickup is paid as it leaves";
+    EXPECT_LT(bar->ShownCount(), 6) << "and shown as it lands";
     Run(0.6f);
     EXPECT_EQ(save->NumCoin(), 6);
     EXPECT_EQ(bar->FlyingCount(), 0);
