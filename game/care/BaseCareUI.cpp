@@ -213,7 +213,7 @@ Sequence BaseCareUI::BeginStep(const std::vector<InteractiveObjectUI*>& tools) {
     if (Character) Character->Preparing();
     for (InteractiveObjectUI* tool : tools)
         if (tool) tool->Preparing();
-    return DOTween::Sequence().SetLink(GetNode()).SetTarget(this);
+    return DOTween::Sequence(this).SetTarget(this);
 }
 
 void BaseCareUI::PopIn(Sequence& seq, float at, InteractiveObjectUI* tool, bool readyFigure) {
@@ -318,11 +318,11 @@ void BaseCareUI::CheckHack() {
 }
 
 void BaseCareUI::UpTimeScale() {
-    Time::timeScale += 1;
+    Time::ChangeSpeed(+1);
 }
 
 void BaseCareUI::DownTimeScale() {
-    Time::timeScale = std::max(0.f, Time::timeScale - 1);
+    Time::ChangeSpeed(-1);
 }
 
 nlohmann::json BaseCareUI::Picture() const {

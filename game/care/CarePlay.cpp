@@ -24,8 +24,9 @@ TweenCallback Guarded(Ref<T> owner, std::function<void()> fn) {
 }  // namespace
 
 CarePlay::CarePlay(TargetTool* figure, Node* tool) : figure_(figure), tool_(tool) {
-    seq_ = DOTween::Sequence().SetEase(Ease::Linear);
-    if (figure) seq_.SetLink(figure->GetNode()).SetTarget(figure);
+    // Owned by the figure: a closed screen's play never reaches its tool again.
+    seq_ = DOTween::Sequence(figure).SetEase(Ease::Linear);
+    if (figure) seq_.SetTarget(figure);
 }
 
 Ease CarePlay::DefaultEase() {
@@ -56,10 +57,10 @@ CarePlay& CarePlay::ScaleTo(float at, float scale, float duration, Ease ease, st
 CarePlay& CarePlay::FadeTo(float at, float alpha, float duration, Image* image, Ease ease) {
     if (!image && tool_) image = tool_->GetComponent<Image>();
     if (!image) return *this;
-    Tween t = DOTween::To([image] { return image->Alpha(); }, [image](float a) { image->SetAlpha(a); }, alpha,
-                          duration)
-                  .SetEase(ease)
-                  .SetLink(image->GetNode());
+    Tween t = DOTween::To(
+                  image, [image] { return image->Alpha(); }, [image](float a) { image->SetAlpha(a); }, alpha,
+                  duration)
+                  .SetEase(ease);
     seq_.Insert(at, t);
     return *this;
 }

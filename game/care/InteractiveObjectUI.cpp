@@ -124,10 +124,10 @@ void InteractiveObjectUI::CompleteAfterFade(Action& next, float seconds) {
     }
     Image* img = Img.Get();
     Action* slot = &next;
-    curTween = DOTween::To([img] { return img->Alpha(); }, [img](float a) { img->SetAlpha(a); }, 0.f, seconds)
+    curTween = DOTween::To(
+                   this, [img] { return img->Alpha(); }, [img](float a) { img->SetAlpha(a); }, 0.f, seconds)
                    .SetEase(Ease::Linear)
                    .SetTarget(img)
-                   .SetLink(GetNode())
                    .OnComplete([slot] { slot->Invoke(); });
 }
 

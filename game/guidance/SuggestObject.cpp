@@ -49,14 +49,14 @@ void SuggestObject::SuggestDrag(Node* trans1, Node* trans2) {
     if (!trans2 || !SetUpAt(trans1)) return;
     Node* h = hand.Get();
     dragTo_ = trans2;
-    Sequence seq = DOTween::Sequence()
+    Sequence seq = DOTween::Sequence(h)
                        .Insert(0, DOScale(h, 1.f, 0.3f).SetEase(Ease::Linear))
                        .Insert(0.3f, DOMove(h, trans2->Position(), 1.5f).SetEase(Ease::Linear));
     if (auto* image = h->GetComponent<Image>()) {
         seq.Insert(0, FadeTo(image, 1, 0.3f).SetEase(Ease::Linear));
         seq.Insert(1.8f, FadeTo(image, 0, 0.3f).SetEase(Ease::Linear));
     }
-    sequence_ = seq.SetLoops(-1, LoopType::Restart).SetLink(h);
+    sequence_ = seq.SetLoops(-1, LoopType::Restart);
 }
 
 void SuggestObject::SuggestClick(Node* trans) {

@@ -58,11 +58,10 @@ void HeartProcessBar::PlayHeartProcess() {
     if (!FillImg) return;
     Image* fill = FillImg.Get();
     DOTween::Kill(fill);
-    DOTween::To([fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, 0.f,
-                timeCount)
+    DOTween::To(
+        this, [fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, 0.f, timeCount)
         .SetEase(Ease::Linear)
-        .SetTarget(fill)
-        .SetLink(GetNode());
+        .SetTarget(fill);
 }
 
 void HeartProcessBar::RemoveHeart(int index) {
@@ -74,16 +73,16 @@ void HeartProcessBar::RemoveHeart(int index) {
         return;
     Image* heart = heartStack[static_cast<size_t>(index)].Get();
     Node* node = heart->GetNode();
-    DOTween::To([heart] { return heart->Alpha(); }, [heart](float a) { heart->SetAlpha(a); }, 0.f, 0.5f)
-        .SetTarget(heart)
-        .SetLink(node);
+    DOTween::To(
+        this, [heart] { return heart->Alpha(); }, [heart](float a) { heart->SetAlpha(a); }, 0.f, 0.5f)
+        .SetTarget(heart);
     DOLocalMoveY(node, node->LocalPosition().y - 100, 0.5f);
 }
 
 void HeartProcessBar::CalculateResult(std::function<void()> finish) {
     stamp_.Kill();
     Ref<HeartProcessBar> self = this;
-    Sequence seq = DOTween::Sequence().SetLink(GetNode()).SetTarget(this);
+    Sequence seq = DOTween::Sequence(this).SetTarget(this);
     // Heart 2 first, then 1, then 0: each jumps up and settles with a stamp.
     const float starts[3] = {1.1f, 0.8f, 0.5f};
     for (size_t i = 0; i < heartStack.size() && i < 3; ++i) {

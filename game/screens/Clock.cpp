@@ -22,11 +22,11 @@ PAWCARE_COMPONENT(Clock, "Clock") {
 namespace {
 
 Tween FillTo(Image* image, float value, float duration) {
-    return DOTween::To([image] { return image->fillAmount; }, [image](float v) { image->fillAmount = v; },
-                       value, duration)
+    return DOTween::To(
+               image, [image] { return image->fillAmount; }, [image](float v) { image->fillAmount = v; },
+               value, duration)
         .SetEase(Ease::Linear)
-        .SetTarget(image)
-        .SetLink(image->GetNode());
+        .SetTarget(image);
 }
 
 void RemoveHeart(int index) {
@@ -64,7 +64,7 @@ void Clock::PlayClock() {
     float t = timeCount;
     // The disc fills to half and empties again: the three phases keep their lengths (a half and two
     // quarters of the budget) and each ends with a heart.
-    Sequence run = DOTween::Sequence().SetLink(GetNode()).SetTarget(this);
+    Sequence run = DOTween::Sequence(this).SetTarget(this);
     if (InsideImage) {
         Image* disc = InsideImage.Get();
         run.Insert(0, FillTo(disc, 0.5f, t * 0.5f))
@@ -96,7 +96,7 @@ void Clock::PlayClockMinigame(std::function<void()> finish) {
     float threshold = timeCount > 0 ? 1 - kWarningSeconds / timeCount : 0;
     tweenClock.Kill();
     Ref<Clock> self = this;
-    Sequence seq = DOTween::Sequence().SetLink(GetNode()).SetTarget(this);
+    Sequence seq = DOTween::Sequence(this).SetTarget(this);
     if (InsideImage)
         seq.Insert(0, FillTo(InsideImage.Get(), 1.f, timeCount).OnComplete([self, finish] {
             if (self && finish) finish();
@@ -127,7 +127,7 @@ void Clock::PlayClockCustom(float time, std::function<void()> finish) {
     if (Clockwise) Clockwise->SetLocalEulerAngles({0, 0, time / a * 360 - 360});
     tweenClock.Kill();
     Ref<Clock> self = this;
-    Sequence seq = DOTween::Sequence().SetLink(GetNode()).SetTarget(this);
+    Sequence seq = DOTween::Sequence(this).SetTarget(this);
     if (InsideImage)
         seq.Insert(0, FillTo(InsideImage.Get(), 1.f, time).OnComplete([self, finish] {
             if (self && finish) finish();

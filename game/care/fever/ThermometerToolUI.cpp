@@ -31,10 +31,10 @@ void ThermometerToolUI::TweenColumn(float to) {
     Image* fill = ImgFill.Get();
     column_.Kill();
     column_ =
-        DOTween::To([fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, to, 3.f)
+        DOTween::To(
+            this, [fill] { return fill->fillAmount; }, [fill](float v) { fill->fillAmount = v; }, to, 3.f)
             .SetEase(Ease::Linear)
-            .SetTarget(fill)
-            .SetLink(GetNode());
+            .SetTarget(fill);
 }
 
 void ThermometerToolUI::IncreasedTemperature() {
