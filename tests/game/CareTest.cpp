@@ -68,7 +68,7 @@ protected:
         Node* root = Node::Create("Canvas");
         root->AddComponent<Canvas>();
         canvas = root->AddComponent<API::UI::CanvasManager>();
-        Templates::Instantiate("Prefabs/Suggest", canvas->GetNode());
+        Templates::Instantiate("Prefabs/SuggestHand", canvas->GetNode());
         pet = Node::Create("Coco")->AddComponent<Character>();
         pets->listCharacter.emplace_back(pet);
         SpeakContent fever;
