@@ -264,7 +264,11 @@ TEST_F(ShopTest, ClosingDuringTheSlideLeavesNoHandBehind) {
     RunFor(1.5f);
     EXPECT_EQ(Hand(), nullptr);
     ClubPopup* club = OpenClub();
+    // While the popup swings in, neither its close button nor its backdrop closes it.
+    Tap(club->CloseBtn);
+    Tap(club->Panel);
     RunFor(0.6f);  // the popup's own entrance is over, the list still slides
+    EXPECT_TRUE(canvas->IsOpen("ClubPopup"));
     Tap(club->CloseBtn);
     RunFor(1.5f);
     EXPECT_EQ(Hand(), nullptr);
