@@ -293,11 +293,7 @@ void CharacterManager::CreateTrash(Node* pos, bool isCoinTrash) {
     PoolController* pools = PoolController::Ins();
     TrashItem* item = pools ? pools->GetTrashItem() : nullptr;
     if (!item) return;
-    Vec3 p = pos->Position();
-    Node* node = item->GetNode();
-    node->SetPosition(p);
-    DOJump(node, {Random::Range(p.x - 1, p.x + 1), p.y, p.z}, 1, 1, 0.5f);
-    item->Setup(isCoinTrash);
+    item->DropFrom(pos->Position(), isCoinTrash);
     countTrash += 1;
 }
 

@@ -28,18 +28,16 @@ PAWCARE_COMPONENT(TrashItem, "TrashItem") {
 
 namespace {
 constexpr Vec3 kRest{0, 0.132f, 0};
-}
+// How much nearer the child a dropped item lands than the feet it fell from, and the floor's front edge.
+constexpr float kInFront = 0.35f;
+constexpr float kFloorBottom = -4.5f;
+}  // namespace
 
 void TrashItem::Setup(bool iscoin) {
     isCoin = iscoin;
     const auto& pictures = iscoin ? sprTrash : sprHeart;
     if (spriteImg && !pictures.empty())
         spriteImg->sprite = pictures[Random::Range(0, static_cast<int>(pictures.size()))];
-    // Drawn just in front of a pet standing on the same line of the floor (see Character::LateUpdate).
-    if (spriteImg) {
-        float depth = (-1.8f - GetNode()->Position().y) * 10.f;
-        spriteImg->orderInLayer = 11 + std::clamp(static_cast<int>(depth), 0, 28);
-    }
     GameManager* gm = GameManager::Ins();
     if (!gm || gm->isFirstTrashEffect || !spriteImg) return;
     gm->isFirstTrashEffect = true;
@@ -49,6 +47,22 @@ void TrashItem::Setup(bool iscoin) {
                      .Insert(2.2f, DOShakeRotation(picture, 0.5f, 90, 10, 90, true))
                      .Insert(2.7f, DOLocalMoveY(picture, kRest.y, 0.2f).SetEase(Ease::Linear))
                      .SetLoops(-1, LoopType::Restart);
+}
+
+void TrashItem::DropFrom(Vec3 from, bool iscoin) {
+    Node* node = GetNode();
+    node->SetPosition(from);
+    // Below the floor band's bottom edge the item would leave the floor.
+    Vec3 to{Random::Range(from.x - 1, from.x + 1), std::max(from.y - kInFront, kFloorBottom), from.z};
+    DOJump(node, to, 1, 1, 0.5f);
+    Setup(iscoin);
+}
+
+void TrashItem::LateUpdate() {
+    // Drawn just in front of a pet standing on the same line of the floor (see Character::LateUpdate).
+    if (!spriteImg) return;
+    float depth = (-1.8f - GetNode()->Position().y) * 10.f;
+    spriteImg->orderInLayer = 11 + std::clamp(static_cast<int>(depth), 0, 28);
 }
 
 void TrashItem::Pickup() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Sequence.h"
 
@@ -22,4 +23,9 @@ public:
 
     void Setup(bool iscoin);
     void Pickup();
+    // Jumps from `from` to a spot beside it, a little nearer the child so the pet that dropped it does
+    // not stand in front of it, and shows a coin or a heart picture.
+    void DropFrom(engine::Vec3 from, bool iscoin);
+
+    void LateUpdate() override;
 };

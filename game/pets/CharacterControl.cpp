@@ -272,11 +272,6 @@ void CharacterControl::CompletePlayingFurniture() {
     PoolController* pools = PoolController::Ins();
     TrashItem* item = pools ? pools->GetTrashItem() : nullptr;
     if (!item) return;
-    Node* node = GetNode();
-    Vec3 pos = node->Position();
-    Node* itemNode = item->GetNode();
-    itemNode->SetPosition(pos);
-    DOJump(itemNode, {Random::Range(pos.x - 1, pos.x + 1), pos.y, pos.z}, 1, 1, 0.5f);
-    item->Setup(false);
+    item->DropFrom(GetNode()->Position(), false);
     if (CharacterManager* pets = CharacterManager::Ins()) pets->countTrash += 1;
 }

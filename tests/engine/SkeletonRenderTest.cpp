@@ -1,4 +1,8 @@
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -182,5 +186,82 @@ TEST_F(SkeletonRenderTest, PetSkeletonHasEveryAnimationAndSkin) {
         for (char& c : name)
             if (c == ' ') c = '_';
         EXPECT_TRUE(Renderer::SaveScreenshot(name)) << name;
+    }
+}
+
+// Each pet kind keeps its silhouette in every pose: its ears (the dog's floppy ones included) stay in
+// sight at every moment of every body animation, never tucked behind the head. The ears' visible area
+// is what changes on screen between the pet and the same pet drawn without ears; it must stay at least
+// half of what shows standing.
+TEST_F(SkeletonRenderTest, EveryPetKeepsItsEarsInSightInEveryPose) {
+    // The shipped skeleton and a copy with clear ears, beside the shipped pictures.
+    std::filesystem::path assets = PAWCARE_ASSETS_DIR;
+    std::filesystem::create_directory_symlink(assets / "Sprites", root / "Sprites");
+    std::ifstream in(assets / "Skeletons/pet.json");
+    nlohmann::json pet = nlohmann::json::parse(in);
+    WriteFile("Skeletons/pet.json", pet.dump());
+    for (auto& slot : pet["slots"])
+        if (std::string name = slot["name"]; name.starts_with("ear_") || name.starts_with("flap_"))
+            slot["color"] = "#ffffff00";
+    WriteFile("Skeletons/pet_earless.json", pet.dump());
+
+    const char* pets[] = {"Coco", "Bunbun", "Tofu", "Pip", "Mirin", "Mochi"};
+    const char* bodies[] = {
+        "idle",        "idle_waving",   "idle_basic_jump", "idle_laughing", "walk",
+        "hold",        "sad",           "sleep",           "ride horse",    "jump pad",
+        "eat_popcorn", "eat_milkshake", "eat_cream",       "idle_eat",      "brush teeth"};
+    std::vector<SkeletonAnimation*> rows[2];
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 6; ++i) {
+            Node* p = Node::Create(pets[i]);
+            p->SetLocalPosition({-7.5f + 3.f * static_cast<float>(i), -1.5f, 0});
+            auto* v = p->AddComponent<SkeletonAnimation>();
+            ASSERT_TRUE(v->SetSkeletonData(r == 0 ? "Skeletons/pet" : "Skeletons/pet_earless"));
+            v->SetCombinedSkin("character-base", {"pad/pad_0", std::string("skin/") + pets[i]});
+            v->SetSlotsToSetupPose();
+            v->timeScale = 0;  // posed by hand below
+            v->GetAnimationState()->defaultMix = 0;
+            rows[r].push_back(v);
+        }
+    auto show = [&](int r) {
+        for (int k = 0; k < 2; ++k)
+            for (auto* v : rows[k]) v->GetNode()->SetActive(k == r);
+        Step();
+        return Renderer::CaptureFrame();
+    };
+    // Pixels of each pet's column that differ between the two rows.
+    auto earsInSight = [&] {
+        FrameCapture with = show(0), without = show(1);
+        std::vector<int> count(6, 0);
+        for (int i = 0; i < 6; ++i) {
+            int centre = 150 + 324 * i;
+            for (int y = 0; y < with.height; y += 2)
+                for (int x = centre - 160; x < centre + 160; x += 2)
+                    if (!(with.At(x, y) == without.At(x, y))) count[static_cast<size_t>(i)]++;
+        }
+        return count;
+    };
+    auto pose = [&](const char* body, float at) {
+        for (auto& row : rows)
+            for (auto* v : row) {
+                v->SetAnimation(0, body, true);
+                v->SetAnimation(1, "eyeopening", true);
+                v->GetAnimationState()->Update(at);
+                v->UpdatePose();
+            }
+    };
+    pose("idle", 0);
+    std::vector<int> standing = earsInSight();
+    for (size_t i = 0; i < 6; ++i) ASSERT_GT(standing[i], 200) << pets[i] << " shows its ears";
+    for (const char* body : bodies) {
+        float length = rows[0][0]->Data()->FindAnimation(body)->Duration();
+        for (int k = 0; k < 4; ++k) {
+            float at = length * static_cast<float>(k) / 4.f;
+            pose(body, at);
+            std::vector<int> now = earsInSight();
+            for (size_t i = 0; i < 6; ++i)
+                EXPECT_GE(now[i] * 2, standing[i]) << pets[i] << " in \"" << body << "\" at " << at
+                                                   << " s: " << now[i] << " of " << standing[i];
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -501,4 +502,30 @@ TEST_F(RoomTest, AHandOutThatGaveNothingKeepsTheTimerRunning) {
     ASSERT_EQ(pet->listSpeak.size(), 1u);
     EXPECT_EQ(pet->listSpeak[0].id, "clear");
     EXPECT_FALSE(pets->isCounting) << "it stops once something was given";
+}
+
+// What a pet drops lands in front of it: the heart a piece gives back comes down nearer the child than
+// the feet it fell from, and is drawn over the pet that stood there.
+TEST_F(RoomTest, TheHeartAPieceGivesLandsInFrontOfThePet) {
+    data->furnitureData.listFurniture = {Horse(-4)};
+    furniture->CreateFurniture("fur.RockingHorse");
+    RunFor(0.3f);
+    Furniture* horse = furniture->ListFurniture[0].Get();
+    Character* pet = AddPet({-4, -3, 0});
+    horse->Used(pet->GetNode());
+    pet->characterControl->Ended(false);
+    TrashItem* heart = nullptr;
+    Vec3 feet;
+    for (int i = 0; i < 8 * 60 && !heart; ++i) {
+        Frames(1);
+        for (auto& t : pools->listTrash)
+            if (t && t->GetNode()->ActiveSelf()) heart = t.Get();
+        feet = pet->GetNode()->Position();
+    }
+    ASSERT_TRUE(heart) << "the horse gave the pet back with a heart";
+    EXPECT_FALSE(heart->isCoin);
+    int petOrder = pet->anim->orderInLayer;
+    RunFor(0.6f);  // landed
+    EXPECT_LT(heart->GetNode()->Position().y, feet.y - 0.3f);
+    EXPECT_GT(heart->spriteImg->orderInLayer, petOrder);
 }
