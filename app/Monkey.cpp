@@ -383,13 +383,14 @@ void Monkey::Check() {
             bool moved = Vec2::Distance(pos, w.lastPos) > 0.002f;
             w.lastPos = pos;
             w.busy = state == "Playing" && front ? w.busy + kEvery : 0;
-            w.held = state == "Selected" && !fingerDown_ ? w.held + kEvery : 0;
+            // A pet that landed beyond the room's ends stays picked up while it walks back in.
+            w.held = state == "Selected" && !fingerDown_ && !moved ? w.held + kEvery : 0;
             w.waiting = request && !bubble && state == "Free" && front ? w.waiting + kEvery : 0;
             w.still = state == "Free" && !bubble && !moved && front ? w.still + kEvery : 0;
             if (w.busy > 20 * kFps)
                 failure_ = fmt::format("{} has been busy for 20 s with the room in front", name);
             else if (w.held > 8 * kFps)
-                failure_ = fmt::format("{} is still picked up 8 s after the finger went", name);
+                failure_ = fmt::format("{} has hung picked up for 8 s after the finger went", name);
             else if (w.waiting > 45 * kFps)
                 failure_ = fmt::format("the request of {} has waited 45 s without its bubble", name);
             else if (w.still > 25 * kFps)

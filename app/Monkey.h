@@ -15,7 +15,7 @@ namespace pawcare {
 // on every frame from the state picture and the nodes a child can see:
 // - no error is logged;
 // - no pet stays busy (Playing) for more than 20 s while the room is in front;
-// - no pet stays picked up (Selected) for more than 8 s once the finger is gone;
+// - no pet hangs picked up (Selected and still) for more than 8 s once the finger is gone;
 // - no request waits unseen over a free pet for more than 45 s;
 // - no free pet without a bubble stands on one spot for more than 25 s;
 // - no piece stays lit (Selected) for more than a second once the finger is gone.

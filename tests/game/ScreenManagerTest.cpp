@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -298,4 +301,22 @@ TEST_F(ScreenManagerTest, LoadingPawsShowInTurnAndLoopEveryFourSeconds) {
         for (int f = 0; f + 4 * 60 < frames; f += 7)
             EXPECT_NEAR(alpha[i][f], alpha[i][f + 4 * 60], 0.05f) << f;
     }
+}
+
+// The loading screen opens in the home scene while the scene "Loading" is still up (it leaves only
+// once "Home" has loaded, and a second launch keeps it longer): the home scene's screens draw over it,
+// by canvas order or, at equal order, as the later canvas. Drawn under it, the loading screen and its
+// paw trail came and went unseen on a second launch.
+TEST(StartUpScenes, TheHomeScreensDrawOverTheLoadingScene) {
+    auto canvasOrder = [](const char* scene, const char* root) {
+        std::ifstream in(std::string(PAWCARE_ASSETS_DIR) + "/Scenes/" + scene + ".json");
+        nlohmann::json j = nlohmann::json::parse(in);
+        for (auto& r : j["roots"])
+            if (r.value("name", "") == root)
+                for (auto& c : r["components"])
+                    if (c.value("type", "") == "Canvas") return c.value("sortingOrder", 0);
+        ADD_FAILURE() << "no canvas " << root << " in " << scene;
+        return 0;
+    };
+    EXPECT_LE(canvasOrder("Loading", "LoadingCanvas"), canvasOrder("Home", "Canvas"));
 }
