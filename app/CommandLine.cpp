@@ -36,6 +36,9 @@ Paw Care, a pet-care game for young children.
   --clock DATE        the device clock's date at start, "YYYY-MM-DD HH:MM:SS"; headless runs
                       start at 2026-03-01 09:00:00 unless told, window runs read the real
                       clock unless told; either way it then moves with the run's time
+  --window WxH        the window's size in pixels (fitted to the screen); headless, the
+                      size of the frame drawn (default 1920x1080)
+  --fullscreen        fill the whole screen at its own resolution
   --log FILE          also write the debug log to FILE
   --log-level L       lowest level logged: info, warning or error (default info)
   --help              print this text and exit
@@ -102,6 +105,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--window") {
+            if (value(i, a, v)) {
+                size_t x = v.find('x');
+                int w = 0, h = 0;
+                if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                    !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384)
+                    r.error =
+                        fmt::format("--window: '{}' is not a size like 1280x720 (64 to 16384 each way)", v);
+                else
+                    o.windowWidth = w, o.windowHeight = h;
+            }
         } else if (a == "--log-level") {
             if (value(i, a, v)) {
                 if (v != "info" && v != "warning" && v != "error")

@@ -20,6 +20,9 @@ struct Options {
     std::string assetsDir;        // --assets: where assets are read
     bool offline = false;         // --offline: the device reports no network
     std::optional<double> clock;  // --clock: the device clock's start (wall-clock seconds)
+    int windowWidth = 0;          // --window WxH: the window's (or, headless, the frame's) size
+    int windowHeight = 0;
+    bool fullscreen = false;  // --fullscreen: the whole screen, at its own resolution
     bool help = false;
 };
 

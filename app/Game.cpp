@@ -98,6 +98,12 @@ int RunGame(const Options& options) {
     config.headless = options.headless;
     config.seconds = options.seconds;
     config.frames = options.frames;
+    config.fullscreen = options.fullscreen;
+    if (options.windowWidth > 0) {
+        config.width = config.headlessWidth = options.windowWidth;
+        config.height = config.headlessHeight = options.windowHeight;
+        config.fitToScreen = true;
+    }
     bool limited = options.seconds >= 0 || options.frames >= 0;
     bool outputsFailed = false;
     auto live = std::make_shared<bool>(true);

@@ -8,16 +8,22 @@ using namespace engine;
 
 namespace {
 
-// The busy room: 30 pets with two requests out, 30 floor items, ten fingers down and moving (the first
-// one pans the room), the request timer running. One frame of update: the touch pass with its queries,
-// pets, bubbles, the request timer, tweens and physics steps as they fall due.
+// The busy room: 30 (or 100) pets with two requests out, as many floor items, ten fingers down and moving
+// (the first one pans the room), the request timer running. One frame of update: the touch pass with its
+// queries, pets, bubbles, the request timer, tweens and physics steps as they fall due.
 void BM_BusyRoomFrame(benchmark::State& state) {
     RoomBuilder room;
     room.Build();
     room.save->SaveDataPrefs("fur.RockingHorse", 1);
     room.data->staticGameData.numLimitTrash = 100;
-    for (int i = 0; i < 30; ++i) room.AddPet({-8.f + (i % 10) * 1.6f, -2.2f - (i / 10) * 0.9f, 0})->Init();
-    for (int i = 0; i < 30; ++i) room.pets->CreateTrash(room.pets->listCharacter[i]->GetNode(), i % 2 == 0);
+    const int pets = static_cast<int>(state.range(0));
+    // Ten to a row, the rows spread over the floor band.
+    for (int i = 0; i < pets; ++i)
+        room.AddPet({-8.f + static_cast<float>(i % 10) * 1.6f,
+                     -2.2f - static_cast<float>(i / 10) * (2.7f / static_cast<float>((pets + 9) / 10)), 0})
+            ->Init();
+    for (int i = 0; i < pets; ++i)
+        room.pets->CreateTrash(room.pets->listCharacter[static_cast<size_t>(i)]->GetNode(), i % 2 == 0);
     room.pets->isCounting = true;
     room.pets->CallSpeakCharacter();
     RoomBuilder::RunFor(3);
@@ -35,6 +41,6 @@ void BM_BusyRoomFrame(benchmark::State& state) {
     Input::CancelAll();
     room.TearDown();
 }
-BENCHMARK(BM_BusyRoomFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyRoomFrame)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

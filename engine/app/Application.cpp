@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 
@@ -145,6 +146,15 @@ struct StopSignals {
 
 }  // namespace
 
+void FitWindow(int wantW, int wantH, int areaW, int areaH, int& outW, int& outH) {
+    outW = std::max(wantW, 1);
+    outH = std::max(wantH, 1);
+    if (areaW <= 0 || areaH <= 0) return;
+    double k = std::min({1.0, static_cast<double>(areaW) / outW, static_cast<double>(areaH) / outH});
+    outW = std::max(1, static_cast<int>(outW * k));
+    outH = std::max(1, static_cast<int>(outH * k));
+}
+
 int Application::Run(const AppConfig& config, const std::function<void()>& start,
                      const std::function<void()>& frame) {
     AppState& a = A();
@@ -165,9 +175,18 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
     if (!a.headless) {
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-        a.window =
-            SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             config.width, config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        int w = config.width, h = config.height;
+        SDL_Rect area{};
+        if (config.fitToScreen && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) {
+            // Window frames take some of the usable area: leave a margin for them.
+            FitWindow(config.width, config.height, area.w * 19 / 20, area.h * 9 / 10, w, h);
+            if (w != config.width || h != config.height)
+                Log::Info("Window {}x{} fitted to the screen as {}x{}", config.width, config.height, w, h);
+        }
+        Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (config.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        a.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                    h, windowFlags);
         if (!a.window) {
             Log::Error("The window could not open: {}", SDL_GetError());
             SDL_Quit();

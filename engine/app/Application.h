@@ -13,8 +13,10 @@ namespace engine {
 
 struct AppConfig {
     bool headless = false;
-    int width = 1280;  // window size (landscape)
+    int width = 1280;  // window size (landscape), shrunk to fit the screen it opens on
     int height = 720;
+    bool fitToScreen = true;   // a window larger than the screen's usable area keeps its shape, smaller
+    bool fullscreen = false;   // the whole screen at its own resolution (desktop full screen)
     int headlessWidth = 1920;  // the off-screen frame when headless
     int headlessHeight = 1080;
     bool vsync = true;
@@ -22,6 +24,10 @@ struct AppConfig {
     int64_t frames = -1;  // stop after this many frames (negative: never)
     std::string title = "Paw Care";
 };
+
+// The window's size for a wanted size on a usable screen area: the same shape, no larger than the area.
+// Pure, for tests.
+void FitWindow(int wantW, int wantH, int areaW, int areaH, int& outW, int& outH);
 
 // The app loop: a resizable landscape window through SDL2 (the mouse acts as finger 0, real touch
 // events where the device has them) or headless (no window, fixed 1/60 s frames as fast as the CPU

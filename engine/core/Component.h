@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/Object.h"
@@ -39,6 +40,18 @@ public:
     virtual void OnTriggerStay(Collider*) {}
     virtual void OnTriggerExit(Collider*) {}
 
+    // Kinds of engine component the per-frame passes (layout, drawing, hit tests) look for on every
+    // node; a bit test finds them where a dynamic_cast per component would cost far more.
+    enum Kind : uint8_t {
+        kDrawableKind = 1,
+        kRectTransformKind = 2,
+        kCanvasKind = 4,
+        kCanvasGroupKind = 8,
+        kRectMaskKind = 16,
+        kGraphicKind = 32,
+    };
+    bool IsKind(uint8_t kind) const { return (kinds_ & kind) != 0; }
+
     // UI pointer events, delivered by the canvas event system to components on the node hit.
     virtual bool WantsPointerEvents() const { return false; }
     virtual void OnPointerDown(const PointerEvent&) {}
@@ -55,6 +68,9 @@ public:
     RoutineHandle CallLater(float seconds, std::function<void()> fn);
     RoutineHandle CallLaterRealtime(float seconds, std::function<void()> fn);
 
+protected:
+    void AddKind(uint8_t kind) { kinds_ |= kind; }
+
 private:
     friend class Node;
     friend class World;
@@ -67,6 +83,7 @@ private:
     bool live_ = false;
     bool destroyedHookRan_ = false;
     int worldIndex_ = -1;
+    uint8_t kinds_ = 0;
 };
 
 }  // namespace engine

@@ -1,13 +1,13 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace engine {
 namespace {
 
 struct LogState {
-    LogLevel level = LogLevel::Info;
     bool console = true;
     std::FILE* file = nullptr;
     std::array<int, 3> counts{};
@@ -40,12 +40,12 @@ const char* LevelName(LogLevel l) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
-    if (level < s.level) return;
+    if (!Enabled(level)) return;
     s.counts[static_cast<int>(level)]++;
     if (s.console) fmt::print(stderr, "[{}] {}\n", LevelName(level), message);
     if (s.file) {
         fmt::print(s.file, "[{}] {}\n", LevelName(level), message);
-        std::fflush(s.file);
+        if (level == LogLevel::Error) std::fflush(s.file);
     }
     if (s.history.size() > kHistoryLimit) s.history.erase(0, s.history.size() / 2);
     s.history.append(message);
@@ -58,7 +58,11 @@ void Log::Write(LogLevel level, std::string_view message) {
 bool Log::OpenFile(const std::string& path) {
     CloseFile();
     State().file = std::fopen(path.c_str(), "w");
-    return State().file != nullptr;
+    if (!State().file) return false;
+    // The process may end without closing it (a script's exit, a signal): write it out then too.
+    static bool registered = false;
+    if (!registered) registered = std::atexit([] { Log::Flush(); }) == 0;
+    return true;
 }
 
 void Log::CloseFile() {
@@ -67,10 +71,14 @@ void Log::CloseFile() {
 }
 
 void Log::SetLevel(LogLevel level) {
-    State().level = level;
+    threshold_ = level;
 }
 LogLevel Log::GetLevel() {
-    return State().level;
+    return threshold_;
+}
+
+void Log::Flush() {
+    if (State().file) std::fflush(State().file);
 }
 void Log::SetConsole(bool on) {
     State().console = on;

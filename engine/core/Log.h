@@ -11,17 +11,19 @@ namespace engine {
 enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 
 // The debug log: console (stderr), an optional file, and a count of lines per level. Lines below the
-// threshold are neither printed nor counted.
+// threshold are neither formatted, printed nor counted. The file is buffered; errors (and closing it)
+// flush it, so a crash right after an error still leaves the error on disk.
 class Log {
 public:
     static void Write(LogLevel level, std::string_view message);
+    static bool Enabled(LogLevel level) { return level >= threshold_; }
     template <typename... A>
     static void Info(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+        if (Enabled(LogLevel::Info)) Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
     }
     template <typename... A>
     static void Warning(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+        if (Enabled(LogLevel::Warning)) Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
     }
     template <typename... A>
     static void Error(fmt::format_string<A...> f, A&&... a) {
@@ -46,6 +48,11 @@ public:
     using Listener = std::function<void(LogLevel, std::string_view)>;
     static int AddListener(Listener l);
     static void RemoveListener(int id);
+    // Writes out what the file buffer holds.
+    static void Flush();
+
+private:
+    static inline LogLevel threshold_ = LogLevel::Info;
 };
 
 }  // namespace engine

@@ -37,6 +37,7 @@ Node::~Node() {
 void Node::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->node_ = this;
+    changeCount_++;
     components_.push_back(std::move(c));
     if (activeInHierarchy_ && !destroying_) raw->Activate();
 }
@@ -48,6 +49,7 @@ bool Node::IsComponentGone(const Component* c) {
 void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    changeCount_++;
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -103,6 +105,7 @@ void Node::SetSiblingIndex(int index) {
     if (from < 0) return;
     int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
     if (from == to) return;
+    changeCount_++;
     auto self = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(self));
@@ -148,6 +151,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     Vec3 scale = LossyScale();
     auto self = DetachFromOwner();
     if (!self) return;
+    changeCount_++;
     if (parent) {
         parent_ = parent;
         SetSceneRecursive(parent->scene_);
@@ -209,14 +213,17 @@ void Node::MarkDirty() {
 
 void Node::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
+    changeCount_++;
     MarkDirty();
 }
 void Node::SetLocalEulerAngles(const Vec3& r) {
     localRotation_ = r;
+    changeCount_++;
     MarkDirty();
 }
 void Node::SetLocalScale(const Vec3& s) {
     localScale_ = s;
+    changeCount_++;
     MarkDirty();
 }
 
@@ -299,6 +306,7 @@ void MarkSubtree(Node* n, std::vector<Node*>& order) {
 }  // namespace
 
 void Node::DestroyNow() {
+    changeCount_++;
     std::vector<Node*> subtree;
     MarkSubtree(this, subtree);
     std::vector<Ref<Node>> refs(subtree.begin(), subtree.end());

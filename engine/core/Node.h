@@ -100,6 +100,12 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // The first live component of an engine kind (Component::Kind), found without a dynamic_cast.
+    template <typename T>
+    T* GetKind(uint8_t kind) const;
+    // Bumped whenever any node is moved, scaled, turned, shown, hidden, re-parented, reordered or gets
+    // a component: the UI layout is skipped while it stands still.
+    static uint64_t ChangeCount() { return changeCount_; }
 
     bool IsDestroyingInHierarchy() const override {
         for (const Node* n = this; n; n = n->parent_)
@@ -145,6 +151,7 @@ private:
     float worldRotZ_ = 0;
     bool worldDirty_ = true;
     uint32_t transformVersion_ = 1;
+    static inline uint64_t changeCount_ = 1;
 };
 
 }  // namespace engine
@@ -152,6 +159,13 @@ private:
 #include "engine/core/Component.h"
 
 namespace engine {
+
+template <typename T>
+T* Node::GetKind(uint8_t kind) const {
+    for (auto& c : components_)
+        if (c->IsKind(kind) && !IsComponentGone(c.get())) return static_cast<T*>(c.get());
+    return nullptr;
+}
 
 template <typename T>
 T* Node::GetComponentInChildren(bool includeInactive) const {

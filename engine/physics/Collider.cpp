@@ -111,8 +111,10 @@ void Collider::Sync(bool reattach) {
         b2Vec2 p{m.tx, m.ty};
         float a = NodeAngle(n);
         const b2Transform& xf = ownBody_->GetTransform();
-        if (!Near(FromB2(xf.p), FromB2(p), 1e-6f) || std::fabs(xf.q.GetAngle() - a) > 1e-6f)
+        if (!Near(FromB2(xf.p), FromB2(p), 1e-6f) || std::fabs(xf.q.GetAngle() - a) > 1e-6f) {
             ownBody_->SetTransform(p, a);
+            Simulation::WakeTouching(ownBody_);
+        }
     }
 
     Settings now = CurrentSettings();
@@ -157,6 +159,8 @@ void Collider::Rebuild(const Placement& placement) {
         def.isSensor = isTrigger;
         def.userData.pointer = reinterpret_cast<uintptr_t>(this);
         fixtures_[static_cast<size_t>(i)] = body->CreateFixture(&def);
+        pairProxies_[static_cast<size_t>(i)] =
+            Simulation::AddPairProxy(this, fixtures_[static_cast<size_t>(i)]);
     }
     fixtureCount_ = set.count;
     built_ = CurrentSettings();
@@ -168,8 +172,11 @@ void Collider::Rebuild(const Placement& placement) {
 
 void Collider::DestroyFixtures() {
     b2Body* body = Body();
-    if (body)
-        for (int i = 0; i < fixtureCount_; ++i) body->DestroyFixture(fixtures_[static_cast<size_t>(i)]);
+    for (int i = 0; i < fixtureCount_; ++i) {
+        Simulation::RemovePairProxy(pairProxies_[static_cast<size_t>(i)]);
+        if (body) body->DestroyFixture(fixtures_[static_cast<size_t>(i)]);
+    }
+    pairProxies_ = {-1, -1, -1};
     fixtures_ = {};
     fixtureCount_ = 0;
 }

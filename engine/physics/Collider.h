@@ -84,6 +84,7 @@ private:
     Rigidbody2D* attached_ = nullptr;
     b2Body* ownBody_ = nullptr;  // the static body of a collider without a Rigidbody2D
     std::array<b2Fixture*, 3> fixtures_{};
+    std::array<int, 3> pairProxies_{-1, -1, -1};
     int fixtureCount_ = 0;
     uint64_t enableOrder_ = 0;
     bool registered_ = false;

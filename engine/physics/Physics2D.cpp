@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <unordered_set>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -23,8 +25,9 @@ constexpr Vec2 kDefaultGravity{0, -9.81f};
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-// Solid contacts only: trigger overlaps are found by the step itself (Box2D would skip a kinematic
-// body against a static trigger), and layers are matched here because Box2D's filter bits are 16.
+// Solid contacts only: trigger overlaps are tracked by the pair phase below (Box2D makes contacts only
+// where a dynamic body takes part, and the pets are kinematic), and layers are matched here because
+// Box2D's filter bits are 16.
 class LayerFilter : public b2ContactFilter {
 public:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
@@ -58,6 +61,18 @@ struct ContactEvent {
     Ref<Node> aBody, bBody;
 };
 
+// A fixture in the pair phase (the proxy's user data).
+struct PairProxy {
+    Collider* collider = nullptr;
+    b2Fixture* fixture = nullptr;
+    int id = -1;
+};
+
+uint64_t PairKey(int a, int b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
 struct QueryHit {
     float z;
     uint64_t order;
@@ -79,6 +94,15 @@ struct State {
     std::vector<TriggerPair> pairs;  // overlapping now, sorted
     std::vector<TriggerPair> found;  // this step's, sorted
     std::vector<ContactEvent> events;
+    // Box2D's broad phase over every fixture, kept between steps like its own contact manager keeps
+    // its contacts: only fixtures that moved out of their margin look for new neighbours, so a step
+    // costs what the pairs near each other cost, not a tree query per trigger.
+    b2BroadPhase pairPhase;
+    std::deque<PairProxy> pool;              // stable addresses for the proxies' user data
+    std::vector<PairProxy*> unused;          // rows of the pool free for reuse
+    std::vector<PairProxy*> proxies;         // by proxy id
+    std::unordered_set<uint64_t> nearPairs;  // fat boxes overlapping, at least one side a trigger
+    std::vector<uint64_t> farPairs;
     bool dispatching = false;
     std::vector<QueryHit> hits;
     int hook = 0;
@@ -180,33 +204,6 @@ private:
     uint32_t mask_;
 };
 
-// Collects the colliders overlapping one trigger fixture.
-class TriggerQuery : public b2QueryCallback {
-public:
-    TriggerQuery(Collider* trigger, b2Fixture* fixture) : trigger_(trigger), fixture_(fixture) {}
-    bool ReportFixture(b2Fixture* f) override {
-        Collider* other = Simulation::FromFixture(f);
-        if (other == trigger_) return true;
-        Rigidbody2D* ra = trigger_->AttachedRigidbody();
-        Rigidbody2D* rb = other->AttachedRigidbody();
-        // Two static colliders never touch, nor do two parts of one body.
-        if ((!ra && !rb) || (ra && ra == rb)) return true;
-        if (!Simulation::LayersTouch(trigger_->GetNode()->Layer(), other->GetNode()->Layer())) return true;
-        if (!b2TestOverlap(fixture_->GetShape(), 0, f->GetShape(), 0, fixture_->GetBody()->GetTransform(),
-                           f->GetBody()->GetTransform()))
-            return true;
-        bool triggerFirst = trigger_->EnableOrder() < other->EnableOrder();
-        Collider* first = triggerFirst ? trigger_ : other;
-        Collider* second = triggerFirst ? other : trigger_;
-        S().found.push_back({first, second, first->EnableOrder(), second->EnableOrder()});
-        return true;
-    }
-
-private:
-    Collider* trigger_;
-    b2Fixture* fixture_;
-};
-
 void Queue(Contact kind, Collider* a, Collider* b) {
     S().events.push_back({kind, a, b, a->BodyNode(), b->BodyNode()});
 }
@@ -255,20 +252,98 @@ void Dispatch() {
 
 }  // namespace
 
+namespace {
+
+// New neighbours from the pair phase: kept when one side is a trigger and the two could ever meet.
+struct PairCollector {
+    void AddPair(void* a, void* b) {
+        State& s = S();
+        const auto* pa = static_cast<const PairProxy*>(a);
+        const auto* pb = static_cast<const PairProxy*>(b);
+        if (pa->collider == pb->collider || (!pa->fixture->IsSensor() && !pb->fixture->IsSensor())) return;
+        s.nearPairs.insert(PairKey(pa->id, pb->id));
+    }
+};
+
+// The fixture's box where its body is now (also for a body out of the world, whose Box2D boxes are
+// not kept).
+b2AABB FixtureBox(b2Fixture* f) {
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    return box;
+}
+
+}  // namespace
+
+int Simulation::AddPairProxy(Collider* collider, b2Fixture* fixture) {
+    State& s = S();
+    PairProxy* p = nullptr;
+    if (s.unused.empty()) {
+        p = &s.pool.emplace_back();
+    } else {
+        p = s.unused.back();
+        s.unused.pop_back();
+    }
+    int id = s.pairPhase.CreateProxy(FixtureBox(fixture), p);
+    *p = {collider, fixture, id};
+    if (s.proxies.size() <= static_cast<size_t>(id)) s.proxies.resize(static_cast<size_t>(id) + 1);
+    s.proxies[static_cast<size_t>(id)] = p;
+    return id;
+}
+
+void Simulation::RemovePairProxy(int id) {
+    State& s = S();
+    if (id < 0) return;
+    std::erase_if(s.nearPairs, [id](uint64_t key) {
+        return static_cast<int>(key >> 32) == id || static_cast<int>(key & 0xffffffffu) == id;
+    });
+    s.pairPhase.DestroyProxy(id);
+    PairProxy*& p = s.proxies[static_cast<size_t>(id)];
+    *p = {};
+    s.unused.push_back(p);
+    p = nullptr;
+}
+
 void Simulation::FindTriggerPairs() {
     State& s = S();
     s.found.clear();
-    for (Collider* c : s.colliders) {
-        if (!c->isTrigger || c->fixtureCount_ == 0) continue;
-        b2Body* body = c->Body();
-        if (!body || !body->IsEnabled()) continue;
+    // Fixtures follow their bodies (a box still inside its margin costs one comparison).
+    for (Collider* c : s.colliders)
         for (int i = 0; i < c->fixtureCount_; ++i) {
             b2Fixture* f = c->fixtures_[static_cast<size_t>(i)];
-            if (!f->IsSensor()) continue;
-            TriggerQuery q(c, f);
-            s.world->QueryAABB(&q, f->GetAABB(0));
+            if (f->GetBody()->IsEnabled())
+                s.pairPhase.MoveProxy(c->pairProxies_[static_cast<size_t>(i)], FixtureBox(f), b2Vec2_zero);
         }
+    PairCollector collector;
+    s.pairPhase.UpdatePairs(&collector);
+    s.farPairs.clear();
+    for (uint64_t key : s.nearPairs) {
+        int ia = static_cast<int>(key >> 32), ib = static_cast<int>(key & 0xffffffffu);
+        if (!s.pairPhase.TestOverlap(ia, ib)) {
+            s.farPairs.push_back(key);
+            continue;
+        }
+        const PairProxy& pa = *s.proxies[static_cast<size_t>(ia)];
+        const PairProxy& pb = *s.proxies[static_cast<size_t>(ib)];
+        Collider* a = pa.collider;
+        Collider* b = pb.collider;
+        Rigidbody2D* ra = a->AttachedRigidbody();
+        Rigidbody2D* rb = b->AttachedRigidbody();
+        // Two static colliders never touch, nor do two parts of one body.
+        if ((!ra && !rb) || (ra && ra == rb)) continue;
+        b2Body* ba = pa.fixture->GetBody();
+        b2Body* bb = pb.fixture->GetBody();
+        if (!ba->IsEnabled() || !bb->IsEnabled()) continue;
+        if (!LayersTouch(a->GetNode()->Layer(), b->GetNode()->Layer())) continue;
+        if (!b2TestOverlap(pa.fixture->GetShape(), 0, pb.fixture->GetShape(), 0, ba->GetTransform(),
+                           bb->GetTransform()))
+            continue;
+        bool aFirst = a->EnableOrder() < b->EnableOrder();
+        Collider* first = aFirst ? a : b;
+        Collider* second = aFirst ? b : a;
+        s.found.push_back({first, second, first->EnableOrder(), second->EnableOrder()});
     }
+    for (uint64_t key : s.farPairs) s.nearPairs.erase(key);
     std::sort(s.found.begin(), s.found.end());
     s.found.erase(std::unique(s.found.begin(), s.found.end()), s.found.end());
 
@@ -297,8 +372,8 @@ b2World& Simulation::World() {
         detail::RegisterPhysicsComponents();
         s.world = std::make_unique<b2World>(ToB2(s.gravity));
         s.world->SetContactFilter(&s.filter);
-        // A body resting on a static collider that is moved away must fall at once.
-        s.world->SetAllowSleeping(false);
+        // Resting bodies sleep; whatever moves or changes under them wakes them (WakeTouching).
+        s.world->SetAllowSleeping(true);
         s.hook = Engine::AddHook(FramePhase::Physics, [] { Physics2D::Simulate(Time::fixedDeltaTime); });
     }
     return *s.world;
@@ -359,6 +434,12 @@ bool Simulation::LayersTouch(int a, int b) {
     return (S().matrix[static_cast<size_t>(a)] >> b) & 1u;
 }
 
+void Simulation::WakeTouching(b2Body* body) {
+    if (!body) return;
+    if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+}
+
 uint32_t Simulation::MatrixVersion() {
     return S().matrixVersion;
 }
@@ -394,7 +475,9 @@ Vec2 Physics2D::Gravity() {
 
 void Physics2D::SetGravity(Vec2 gravity) {
     S().gravity = gravity;
-    if (S().world) S().world->SetGravity(ToB2(gravity));
+    if (!S().world) return;
+    S().world->SetGravity(ToB2(gravity));
+    for (b2Body* b = S().world->GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
 }
 
 bool Physics2D::QueriesHitTriggers() {
@@ -558,3 +641,12 @@ void Physics2D::ResetSettings() {
 }
 
 }  // namespace engine
+
+// Box2D times every phase of its step for a profile we never read, reading the clock a dozen times a
+// step (an eighth of a busy room's frame). The shared library's calls resolve to these first, so the
+// profile reads zero and costs nothing.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0;
+}

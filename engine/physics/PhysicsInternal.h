@@ -108,6 +108,11 @@ public:
     }
     static void SyncAll();
     static void Step(float seconds);
+    // A fixture joins (and leaves) the phase that pairs triggers with their neighbours.
+    static int AddPairProxy(Collider* collider, b2Fixture* fixture);
+    static void RemovePairProxy(int id);
+    // Sleeping bodies touching this one (and the body itself when dynamic) wake: it moved or changed.
+    static void WakeTouching(b2Body* body);
 
 private:
     static void FindTriggerPairs();

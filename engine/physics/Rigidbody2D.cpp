@@ -62,6 +62,7 @@ void Rigidbody2D::OnDisable() {
 
 void Rigidbody2D::ApplySettings() {
     if (!body_) return;
+    const Applied before = applied_;
     bool massChanged = false;
     if (bodyType != applied_.bodyType) {
         applied_.bodyType = bodyType;
@@ -91,6 +92,7 @@ void Rigidbody2D::ApplySettings() {
     }
     if (mass != applied_.mass || useAutoMass != applied_.useAutoMass) massChanged = true;
     if (massChanged) ApplyMass();
+    if (!(before == applied_)) Simulation::WakeTouching(body_);
 }
 
 void Rigidbody2D::ApplyMass() {
@@ -123,8 +125,10 @@ void Rigidbody2D::SyncFromNode() {
     float a = n->EulerAngles().z * kDeg2Rad;
     const b2Transform& xf = body_->GetTransform();
     if (std::fabs(xf.p.x - p.x) > 1e-6f || std::fabs(xf.p.y - p.y) > 1e-6f ||
-        std::fabs(body_->GetAngle() - a) > 1e-6f)
+        std::fabs(body_->GetAngle() - a) > 1e-6f) {
         body_->SetTransform(p, a);
+        Simulation::WakeTouching(body_);
+    }
     syncedVersion_ = n->TransformVersion();
 }
 

@@ -70,6 +70,7 @@ private:
         float angularDrag = 0;
         bool freezeRotation = false;
         bool simulated = true;
+        bool operator==(const Applied&) const = default;
     };
     void ApplySettings();
     void ApplyMass();

@@ -12,6 +12,7 @@ uint64_t g_nextSequence = 1;
 }  // namespace
 
 Drawable::Drawable() : sequence_(g_nextSequence++) {
+    AddKind(kDrawableKind);
     // Registered from construction, not OnEnable, so subclasses that override the hooks are still seen.
     registryIndex_ = Registry().size();
     Registry().push_back(this);

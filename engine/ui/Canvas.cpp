@@ -23,12 +23,42 @@ std::vector<Canvas*>& Registry() {
 }
 uint64_t g_nextSequence = 1;
 
+// What the last layout pass saw beyond the nodes themselves: a later pass with the same nodes
+// (Node::ChangeCount), screen and canvas settings has nothing to do.
+struct CanvasInputs {
+    const Canvas* canvas;
+    const Camera* camera;
+    float ortho, planeDistance, match;
+    Vec2 reference;
+    bool operator==(const CanvasInputs&) const = default;
+};
+struct LayoutInputs {
+    uint64_t nodeChanges = 0;
+    Vec2 screen{};
+    std::vector<CanvasInputs> canvases;
+    bool operator==(const LayoutInputs&) const = default;
+};
+LayoutInputs g_lastLayout;
+
+LayoutInputs CurrentLayoutInputs() {
+    LayoutInputs in;
+    in.nodeChanges = Node::ChangeCount();
+    in.screen = Application::ScreenSize();
+    for (Canvas* c : Registry()) {
+        if (!c->GetNode() || !c->GetNode()->ActiveInHierarchy()) continue;
+        Camera* cam = c->GetCamera();
+        in.canvases.push_back({c, cam, cam ? cam->orthographicSize : 0, c->planeDistance,
+                               c->matchWidthOrHeight, c->referenceResolution});
+    }
+    return in;
+}
+
 void LayOutChildren(Node* n, const Rect& rect) {
     for (size_t i = 0; i < n->Children().size(); ++i) {
         Node* c = n->Children()[i].get();
         if (!c->ActiveInHierarchy()) continue;
         Rect childRect{};
-        if (auto* rt = c->GetComponent<RectTransform>()) {
+        if (auto* rt = c->GetKind<RectTransform>(Component::kRectTransformKind)) {
             rt->ApplyLayout(rect);
             childRect = rt->LocalRect();
         }
@@ -38,7 +68,7 @@ void LayOutChildren(Node* n, const Rect& rect) {
 
 void Claim(Node* n, int64_t frame) {
     for (auto& c : n->Components())
-        if (auto* d = dynamic_cast<Drawable*>(c.get())) d->ClaimForCanvas(frame);
+        if (c->IsKind(Component::kDrawableKind)) static_cast<Drawable*>(c.get())->ClaimForCanvas(frame);
     for (auto& ch : n->Children())
         if (ch->ActiveInHierarchy()) Claim(ch.get(), frame);
 }
@@ -46,21 +76,24 @@ void Claim(Node* n, int64_t frame) {
 void DrawTree(Node* n, DrawContext ctx, bool canvasRoot) {
     if (!n->ActiveInHierarchy()) return;
     if (!canvasRoot)
-        if (auto* cv = n->GetComponent<Canvas>(); cv && cv->IsSeparatelySorted()) return;
-    if (auto* g = n->GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled()) ctx.alpha *= g->alpha;
+        if (auto* cv = n->GetKind<Canvas>(Component::kCanvasKind); cv && cv->IsSeparatelySorted()) return;
+    if (auto* g = n->GetKind<CanvasGroup>(Component::kCanvasGroupKind); g && g->IsActiveAndEnabled())
+        ctx.alpha *= g->alpha;
     if (ctx.alpha <= 0) return;
-    auto* mask = n->GetComponent<RectMask>();
+    auto* mask = n->GetKind<RectMask>(Component::kRectMaskKind);
     bool clipped = mask && mask->IsActiveAndEnabled();
     if (clipped) Renderer::PushClip(mask->ScreenRect(ctx));
-    for (size_t i = 0; i < n->Components().size(); ++i)
-        if (auto* d = dynamic_cast<Drawable*>(n->Components()[i].get()); d && d->IsActiveAndEnabled())
-            d->Draw(ctx);
+    for (size_t i = 0; i < n->Components().size(); ++i) {
+        Component* c = n->Components()[i].get();
+        if (c->IsKind(Component::kDrawableKind) && c->IsActiveAndEnabled())
+            static_cast<Drawable*>(c)->Draw(ctx);
+    }
     for (size_t i = 0; i < n->Children().size(); ++i) DrawTree(n->Children()[i].get(), ctx, false);
     if (clipped) Renderer::PopClip();
 }
 
 void PreparePass() {
-    Canvas::ForceUpdateCanvases();
+    Canvas::LayOutIfChanged();
     int64_t frame = Renderer::FrameIndex();
     for (Canvas* c : Registry()) {
         Node* n = c->GetNode();
@@ -89,6 +122,7 @@ void Install() {
 }  // namespace
 
 Canvas::Canvas() : sequence_(g_nextSequence++) {
+    AddKind(kCanvasKind);
     Install();
     Registry().push_back(this);
 }
@@ -118,7 +152,7 @@ float Canvas::ScaleFactor() const {
 
 bool Canvas::IsRootCanvas() const {
     for (Node* n = GetNode() ? GetNode()->Parent() : nullptr; n; n = n->Parent())
-        if (n->GetComponent<Canvas>()) return false;
+        if (n->GetKind<Canvas>(kCanvasKind)) return false;
     return true;
 }
 
@@ -127,7 +161,7 @@ bool Canvas::IsSeparatelySorted() const {
 }
 
 RectTransform* Canvas::Rect() const {
-    return GetNode() ? GetNode()->GetComponent<RectTransform>() : nullptr;
+    return GetNode() ? GetNode()->GetKind<RectTransform>(kRectTransformKind) : nullptr;
 }
 
 Camera* Canvas::GetCamera() const {
@@ -197,6 +231,16 @@ void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : Registry())
         if (c->GetNode() && c->GetNode()->ActiveInHierarchy() && c->IsRootCanvas()) roots.push_back(c);
     for (Canvas* c : roots) c->LayOut();
+    // Taken after the pass: the positions it wrote count as seen.
+    g_lastLayout = CurrentLayoutInputs();
+}
+
+// The event system and the renderer's prepare pass lay out again only when something moved since
+// the pass after late update (a finger's handler, physics, a resize); fields set on RectTransforms
+// directly are picked up by that pass each frame.
+void Canvas::LayOutIfChanged() {
+    if (CurrentLayoutInputs() == g_lastLayout) return;
+    ForceUpdateCanvases();
 }
 
 std::vector<Canvas*> Canvas::SortedCanvases() {

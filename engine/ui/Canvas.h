@@ -61,6 +61,8 @@ public:
     // Lays out every canvas now (cheap when nothing changed). Runs each frame after late update and
     // before drawing; call it after building UI to read positions in the same frame.
     static void ForceUpdateCanvases();
+    // The same, skipped when no node, screen or canvas setting changed since the last pass.
+    static void LayOutIfChanged();
     // Separately sorted canvases on active nodes, back to front.
     static std::vector<Canvas*> SortedCanvases();
     static const std::vector<Canvas*>& All();

@@ -6,7 +6,8 @@ namespace engine {
 
 bool CanvasGroup::AllowsInteraction(const Node* node) {
     for (const Node* n = node; n; n = n->Parent())
-        if (auto* g = n->GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled() && !g->interactable)
+        if (auto* g = n->GetKind<CanvasGroup>(Component::kCanvasGroupKind);
+            g && g->IsActiveAndEnabled() && !g->interactable)
             return false;
     return true;
 }

@@ -11,6 +11,7 @@ class Node;
 // fingers pass through it.
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { AddKind(kCanvasGroupKind); }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -34,11 +34,13 @@ std::map<int, Finger>& Fingers() {
 Graphic* RaycastNode(Node* n, Vec2 world, bool canvasRoot) {
     if (!n->ActiveInHierarchy()) return nullptr;
     if (!canvasRoot)
-        if (auto* cv = n->GetComponent<Canvas>(); cv && cv->IsSeparatelySorted()) return nullptr;
-    if (auto* g = n->GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled() && !g->blocksRaycasts)
+        if (auto* cv = n->GetKind<Canvas>(Component::kCanvasKind); cv && cv->IsSeparatelySorted())
+            return nullptr;
+    if (auto* g = n->GetKind<CanvasGroup>(Component::kCanvasGroupKind);
+        g && g->IsActiveAndEnabled() && !g->blocksRaycasts)
         return nullptr;
-    if (auto* m = n->GetComponent<RectMask>(); m && m->IsActiveAndEnabled()) {
-        auto* rt = n->GetComponent<RectTransform>();
+    if (auto* m = n->GetKind<RectMask>(Component::kRectMaskKind); m && m->IsActiveAndEnabled()) {
+        auto* rt = n->GetKind<RectTransform>(Component::kRectTransformKind);
         if (rt && !rt->ContainsWorldPoint(world)) return nullptr;
     }
     const auto& kids = n->Children();
@@ -46,8 +48,9 @@ Graphic* RaycastNode(Node* n, Vec2 world, bool canvasRoot) {
         if (Graphic* g = RaycastNode(kids[i].get(), world, false)) return g;
     const auto& comps = n->Components();
     for (size_t i = comps.size(); i-- > 0;) {
-        auto* g = dynamic_cast<Graphic*>(comps[i].get());
-        if (g && g->IsActiveAndEnabled() && g->raycastTarget && g->HitTest(world)) return g;
+        if (!comps[i]->IsKind(Component::kGraphicKind)) continue;
+        auto* g = static_cast<Graphic*>(comps[i].get());
+        if (g->IsActiveAndEnabled() && g->raycastTarget && g->HitTest(world)) return g;
     }
     return nullptr;
 }
@@ -198,7 +201,7 @@ void EventSystem::Process() {
     for (int id : gone) Up(id, fingers[id].last, true);
     if (touches.empty()) return;
 
-    Canvas::ForceUpdateCanvases();
+    Canvas::LayOutIfChanged();
     // Copy: handlers may feed Input.
     std::vector<Touch> list(touches.begin(), touches.end());
     for (const Touch& t : list) {

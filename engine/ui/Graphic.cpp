@@ -5,8 +5,12 @@
 
 namespace engine {
 
+Graphic::Graphic() {
+    AddKind(kGraphicKind);
+}
+
 RectTransform* Graphic::GetRectTransform() {
-    return GetNode()->GetComponent<RectTransform>();
+    return GetNode()->GetKind<RectTransform>(kRectTransformKind);
 }
 
 bool Graphic::HitTest(Vec2 world) {

@@ -11,6 +11,7 @@ class RectTransform;
 // tests the rectangles of graphics with raycastTarget, front to back.
 class Graphic : public Drawable {
 public:
+    Graphic();
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
 

@@ -9,7 +9,7 @@
 namespace engine {
 
 Rect RectMask::ScreenRect(const DrawContext& ctx) {
-    auto* rt = GetNode()->GetComponent<RectTransform>();
+    auto* rt = GetNode()->GetKind<RectTransform>(kRectTransformKind);
     if (!rt) return ctx.viewport;
     Vec2 c[4];
     rt->GetWorldCorners(c);

@@ -11,6 +11,7 @@ struct DrawContext;
 // are meant for unrotated views such as a scroll view's viewport).
 class RectMask : public Component {
 public:
+    RectMask() { AddKind(kRectMaskKind); }
     // The clip in target pixels for a view.
     Rect ScreenRect(const DrawContext& ctx);
 };

@@ -15,6 +15,7 @@ namespace engine {
 // drag) is adopted back into anchoredPosition, so either way of placing it works.
 class RectTransform : public Component {
 public:
+    RectTransform() { AddKind(kRectTransformKind); }
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

@@ -7,7 +7,7 @@
 namespace engine {
 
 void SafeArea::Apply() {
-    auto* rt = GetNode()->GetComponent<RectTransform>();
+    auto* rt = GetNode()->GetKind<RectTransform>(kRectTransformKind);
     if (!rt) return;
     Vec2 screen = Application::ScreenSize();
     if (screen.x <= 0 || screen.y <= 0) return;

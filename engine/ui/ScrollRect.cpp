@@ -46,7 +46,7 @@ float ScrollRect::RubberDelta(float overStretch, float viewSize) {
 
 RectTransform* ScrollRect::View() {
     if (RectTransform* v = viewport.Get()) return v;
-    return GetNode()->GetComponent<RectTransform>();
+    return GetNode()->GetKind<RectTransform>(kRectTransformKind);
 }
 
 void ScrollRect::EnsureMask() {

@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -243,6 +246,52 @@ TEST(LogTest, CountsPerLevelAndThreshold) {
     EXPECT_TRUE(Log::Contains("careful 1"));
     EXPECT_FALSE(Log::Contains("hidden"));
     Log::SetLevel(LogLevel::Info);
+    Log::SetConsole(true);
+}
+
+// Formatting a line costs the same whether it is shown or not; below the threshold it must not happen.
+struct CountedFormat {
+    int* count;
+};
+
+}  // namespace
+
+template <>
+struct fmt::formatter<CountedFormat> : fmt::formatter<int> {
+    auto format(const CountedFormat& c, format_context& ctx) const {
+        ++*c.count;
+        return fmt::formatter<int>::format(*c.count, ctx);
+    }
+};
+
+namespace {
+
+TEST(LogTest, SkipsFormattingBelowThresholdAndFlushesOnErrors) {
+    Log::SetConsole(false);
+    Log::ResetCounts();
+    int formatted = 0;
+    Log::SetLevel(LogLevel::Error);
+    Log::Info("hidden {}", CountedFormat{&formatted});
+    Log::Warning("hidden {}", CountedFormat{&formatted});
+    EXPECT_EQ(formatted, 0);
+    Log::SetLevel(LogLevel::Info);
+    Log::Info("shown {}", CountedFormat{&formatted});
+    EXPECT_EQ(formatted, 1);
+
+    std::string path = ::testing::TempDir() + "log_flush_test.txt";
+    ASSERT_TRUE(Log::OpenFile(path));
+    auto onDisk = [&] {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    Log::Info("quiet line");
+    EXPECT_EQ(onDisk().find("quiet line"), std::string::npos) << "info lines stay buffered";
+    Log::Error("loud line");
+    std::string text = onDisk();
+    EXPECT_NE(text.find("[info] quiet line"), std::string::npos) << "an error writes out what came before";
+    EXPECT_NE(text.find("[error] loud line"), std::string::npos);
+    Log::CloseFile();
+    std::remove(path.c_str());
     Log::SetConsole(true);
 }
 

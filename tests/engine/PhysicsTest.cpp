@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,68 @@ TEST_F(PhysicsTest, TriggersTellEnterStayAndExitToBothSidesAndTheirBodies) {
     Steps(1);
     EXPECT_EQ(log, (std::vector<std::string>{"sofa:stay:feet", "feet:stay:sofa", "pet:stay:sofa",
                                              "sofa:exit:feet", "feet:exit:sofa", "pet:exit:sofa"}));
+}
+
+// Resting bodies go to sleep (they cost nothing), and whatever takes their support away wakes them:
+// the support moved by its node, turned into a body of another kind, or gravity changed.
+TEST_F(PhysicsTest, SleepingBodiesWakeWhenTheirSupportMovesOrGravityChanges) {
+    Node* floor = Make("floor", {0, -0.5f, 0});
+    Box(floor, {4, 1});
+    Node* shelf = Make("shelf", {10, -0.5f, 0});
+    Box(shelf, {4, 1});
+    Body(shelf, RigidbodyType2D::Kinematic);
+    Node* a = Make("a", {0, 0.5f, 0});
+    Box(a, {1, 1});
+    Body(a, RigidbodyType2D::Dynamic)->freezeRotation = true;
+    Node* b = Make("b", {10, 0.5f, 0});
+    Box(b, {1, 1});
+    Body(b, RigidbodyType2D::Dynamic)->freezeRotation = true;
+    Steps(150);  // three seconds at rest: long enough to fall asleep
+    EXPECT_NEAR(a->Position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(b->Position().y, 0.5f, 0.02f);
+
+    floor->SetLocalPosition({0, -50, 0});
+    shelf->SetLocalPosition({10, -50, 0});
+    Steps(10);
+    EXPECT_LT(a->Position().y, 0.3f) << "the static floor went away";
+    EXPECT_LT(b->Position().y, 0.3f) << "the kinematic shelf went away";
+
+    // Landed again, asleep again; then gravity turns upwards.
+    floor->SetLocalPosition({0, -0.5f, 0});
+    a->SetLocalPosition({0, 0.5f, 0});
+    Steps(150);
+    EXPECT_NEAR(a->Position().y, 0.5f, 0.02f);
+    Physics2D::SetGravity({0, 9.81f});
+    Steps(10);
+    EXPECT_GT(a->Position().y, 0.7f);
+}
+
+// Contacts follow triggers that jump far in one step, and many that crowd one place.
+TEST_F(PhysicsTest, TriggerContactsFollowJumpsAndCrowds) {
+    Node* seat = Make("seat", {0, 0, 0});
+    Box(seat, {1, 1}, true);
+    Listen(seat, log, "seat");
+    Node* pet = Make("pet", {-20, 0, 0});
+    pet->AddComponent<CircleCollider2D>()->radius = 0.4f;
+    Body(pet, RigidbodyType2D::Kinematic);
+    Steps(1);
+    pet->SetLocalPosition({0.2f, 0, 0});
+    Steps(1);
+    pet->SetLocalPosition({30, 0, 0});
+    Steps(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"seat:enter:pet", "seat:exit:pet"}));
+
+    // Twenty kinematic triggers in a heap, all on the seat: each pair of them and each with the seat.
+    log.clear();
+    for (int i = 0; i < 20; ++i) {
+        Node* n = Make("crowd", {0.01f * static_cast<float>(i), 0, 0});
+        n->AddComponent<CircleCollider2D>()->isTrigger = true;
+        Body(n, RigidbodyType2D::Kinematic);
+    }
+    Steps(1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "seat:enter:crowd"), 20);
+    Steps(1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "seat:stay:crowd"), 20);
 }
 
 TEST_F(PhysicsTest, TriggersNeedABodyOnOneSideAndTouchingLayers) {
