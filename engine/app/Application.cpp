@@ -239,6 +239,8 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
         }
         Engine::Frame(dt);
         frames++;
+        // Once a frame rather than once a line: someone following the log file sees it move.
+        Log::Flush();
         if (!a.headless && Time::targetFrameRate > 0) {
             double target = 1.0 / Time::targetFrameRate;
             double spent =

@@ -10,6 +10,7 @@ namespace {
 struct LogState {
     bool console = true;
     std::FILE* file = nullptr;
+    bool unflushed = false;
     std::array<int, 3> counts{};
     std::string history;
     std::map<int, Log::Listener> listeners;
@@ -45,7 +46,8 @@ void Log::Write(LogLevel level, std::string_view message) {
     if (s.console) fmt::print(stderr, "[{}] {}\n", LevelName(level), message);
     if (s.file) {
         fmt::print(s.file, "[{}] {}\n", LevelName(level), message);
-        if (level == LogLevel::Error) std::fflush(s.file);
+        s.unflushed = level != LogLevel::Error;
+        if (!s.unflushed) std::fflush(s.file);
     }
     if (s.history.size() > kHistoryLimit) s.history.erase(0, s.history.size() / 2);
     s.history.append(message);
@@ -78,7 +80,10 @@ LogLevel Log::GetLevel() {
 }
 
 void Log::Flush() {
-    if (State().file) std::fflush(State().file);
+    LogState& s = State();
+    if (!s.file || !s.unflushed) return;
+    std::fflush(s.file);
+    s.unflushed = false;
 }
 void Log::SetConsole(bool on) {
     State().console = on;

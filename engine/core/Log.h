@@ -11,8 +11,9 @@ namespace engine {
 enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 
 // The debug log: console (stderr), an optional file, and a count of lines per level. Lines below the
-// threshold are neither formatted, printed nor counted. The file is buffered; errors (and closing it)
-// flush it, so a crash right after an error still leaves the error on disk.
+// threshold are neither formatted, printed nor counted. The file is buffered: errors flush it at once
+// (a crash right after an error still leaves it on disk), everything else when the app loop ends a
+// frame (Flush) or the file is closed.
 class Log {
 public:
     static void Write(LogLevel level, std::string_view message);
@@ -48,7 +49,7 @@ public:
     using Listener = std::function<void(LogLevel, std::string_view)>;
     static int AddListener(Listener l);
     static void RemoveListener(int id);
-    // Writes out what the file buffer holds.
+    // Writes out what the file buffer holds, if anything was written since the last flush.
     static void Flush();
 
 private:
