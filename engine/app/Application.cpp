@@ -13,11 +13,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/Storage.h"
 #include "engine/ui/InputField.h"
 
 namespace engine {
 namespace {
+// Taken while the program's statics are set up, before main: the yardstick for the first frame.
+const Uint64 g_processStart = SDL_GetPerformanceCounter();
+
 struct AppState {
     bool running = false;
     bool headless = true;
@@ -30,6 +35,7 @@ struct AppState {
     int nextFinger = 1;
     bool hasSafeArea = false;
     Rect safeArea;
+    Application::FrameStats stats;
 };
 AppState& A() {
     static AppState s;
@@ -163,6 +169,10 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
     a.height = a.headless ? config.headlessHeight : config.height;
     a.exitCode = 0;
     a.running = true;
+    a.stats = {};
+    // A window's art is rasterised in the background and kept in the data folder for the next start
+    // (headless runs rasterise at once and leave the data folder alone).
+    RasterCache::SetFolder(a.headless ? std::string() : Storage::DataFolder() + "/ArtCache");
 
     StopSignals stopSignals;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -239,6 +249,18 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
         }
         Engine::Frame(dt);
         frames++;
+        if (!a.headless) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            double sinceStart =
+                static_cast<double>(now - g_processStart) * 1000.0 / static_cast<double>(freq);
+            if (frames == 1) {
+                a.stats.firstFrameMs = sinceStart;
+            } else if (static_cast<double>(dt) * 1000.0 > a.stats.longestMs) {
+                a.stats.longestMs = static_cast<double>(dt) * 1000.0;
+                a.stats.longestFrame = frames;
+            }
+            a.stats.frames = frames;
+        }
         // Once a frame rather than once a line: someone following the log file sees it move.
         Log::Flush();
         if (!a.headless && Time::targetFrameRate > 0) {
@@ -250,6 +272,11 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
     }
     a.quitting.Invoke();
     a.running = false;
+    if (!a.headless)
+        Log::Info(
+            "Window run: {} frames; first frame presented after {:.1f} ms; longest frame {:.1f} ms (frame "
+            "{})",
+            a.stats.frames, a.stats.firstFrameMs, a.stats.longestMs, a.stats.longestFrame);
     Renderer::Shutdown();
     if (a.window) SDL_DestroyWindow(a.window);
     a.window = nullptr;
@@ -298,6 +325,9 @@ ActionSlot<bool>& Application::FocusChanged() {
 }
 ActionSlot<>& Application::Quitting() {
     return A().quitting;
+}
+const Application::FrameStats& Application::Stats() {
+    return A().stats;
 }
 
 }  // namespace engine

@@ -57,6 +57,15 @@ public:
     static ActionSlot<bool>& FocusChanged();
     // Raised when the loop ends, while the renderer is still up (a last screenshot can be saved).
     static ActionSlot<>& Quitting();
+
+    // How the run's frames went, in real time. A window run logs them when it ends.
+    struct FrameStats {
+        int64_t frames = 0;
+        double firstFrameMs = 0;  // from the process's start to the first frame presented
+        double longestMs = 0;     // the longest frame after the first, start to start
+        int64_t longestFrame = 0;
+    };
+    static const FrameStats& Stats();
 };
 
 }  // namespace engine

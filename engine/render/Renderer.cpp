@@ -27,7 +27,7 @@ namespace {
 
 struct Batch {
     SDL_Texture* texture;
-    const Texture* source;  // for its pixels on headless frames
+    const Texture* source;  // for its pixels on software frames
     int clip;               // index into clipRects, -1 for none
     int vertexStart, vertexCount;
     int indexStart, indexCount;  // indices are relative to vertexStart
@@ -50,9 +50,10 @@ struct PassEntry {
 struct State {
     SDL_Renderer* renderer = nullptr;
     SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;      // headless frame
+    SDL_Surface* surface = nullptr;      // our own frame: headless, or a window without a GPU
     SDL_Texture* frameTarget = nullptr;  // windowed frame, kept so screenshots can read it after present
     bool headless = false;
+    bool ownFrame = false;  // a window drawn into `surface` by the software renderer, then shown
     uint64_t generation = 1;
     int width = 0, height = 0;
     int maxTexture = 4096;
@@ -69,7 +70,7 @@ struct State {
     std::vector<int> indices;
     std::vector<Batch> batches;
     std::vector<SDL_Rect> clipRects;
-    std::vector<software_raster::Job> direct;  // headless batches waiting for our own filler
+    std::vector<software_raster::Job> direct;  // batches waiting for our own filler
     std::vector<int> clipStack;
     std::vector<Rect> clipStackRects;
 
@@ -198,10 +199,10 @@ void Submit() {
     }
     s.pendingClear.reset();
     int applied = -2;
-    // Headless frames drawn straight into the off-screen surface: our own span filler instead of SDL's
+    // Frames drawn straight into our own surface: our own span filler instead of SDL's
     // per-pixel triangle blitter, which is far too slow for a room of skeletons. Runs of such batches
     // are drawn together, after what SDL still holds.
-    bool direct = s.headless && s.surface && !SDL_GetRenderTarget(s.renderer);
+    bool direct = s.surface && !SDL_GetRenderTarget(s.renderer);
     auto drawDirect = [&s] {
         if (s.direct.empty()) return;
         SDL_RenderFlush(s.renderer);
@@ -295,6 +296,46 @@ Color32 FrameCapture::At(int x, int y) const {
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
+namespace {
+
+// A window without a GPU: the frame is our own surface, drawn like a headless one (rectangle copies,
+// our span filler for triangles) and copied to the window's surface when presented.
+bool MakeOwnWindowFrame() {
+    State& s = S();
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(s.window, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    s.renderer = nullptr;
+    if (s.surface) SDL_FreeSurface(s.surface);
+    s.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s.surface) s.renderer = SDL_CreateSoftwareRenderer(s.surface);
+    if (!s.renderer) {
+        if (s.surface) SDL_FreeSurface(s.surface);
+        s.surface = nullptr;
+        return false;
+    }
+    s.ownFrame = true;
+    s.width = w;
+    s.height = h;
+    s.generation++;
+    return true;
+}
+
+void PresentOwnFrame() {
+    State& s = S();
+    SDL_Surface* window = SDL_GetWindowSurface(s.window);
+    if (!window) return;
+    if (window->w == s.surface->w && window->h == s.surface->h)
+        SDL_BlitSurface(s.surface, nullptr, window, nullptr);
+    else
+        SDL_BlitScaled(s.surface, nullptr, window, nullptr);
+    SDL_UpdateWindowSurface(s.window);
+}
+
+}  // namespace
+
 bool Renderer::InitWindow(SDL_Window* window, bool vsync) {
     State& s = S();
     if (s.renderer) Shutdown();
@@ -309,13 +350,26 @@ bool Renderer::InitWindow(SDL_Window* window, bool vsync) {
     }
     s.window = window;
     s.headless = false;
+    s.ownFrame = false;
     s.generation++;
-    SDL_GetRendererOutputSize(s.renderer, &s.width, &s.height);
-    MakeFrameTarget();
+    SDL_RendererInfo created{};
+    SDL_GetRendererInfo(s.renderer, &created);
+    if ((created.flags & SDL_RENDERER_SOFTWARE) && MakeOwnWindowFrame()) {
+        // Drawn like a headless frame; the window only shows it.
+    } else {
+        if (!s.renderer) s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!s.renderer) {
+            Log::Error("No renderer for the window: {}", SDL_GetError());
+            return false;
+        }
+        SDL_GetRendererOutputSize(s.renderer, &s.width, &s.height);
+        MakeFrameTarget();
+    }
     InstallHook();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(s.renderer, &info);
-    Log::Info("Renderer '{}' {}x{}", info.name ? info.name : "?", s.width, s.height);
+    Log::Info("Renderer '{}'{} {}x{}", info.name ? info.name : "?", s.ownFrame ? " (own frame)" : "", s.width,
+              s.height);
     return true;
 }
 
@@ -358,6 +412,7 @@ void Renderer::Shutdown() {
     if (s.surface) SDL_FreeSurface(s.surface);
     s.surface = nullptr;
     s.window = nullptr;
+    s.ownFrame = false;
     s.generation++;
 }
 
@@ -404,6 +459,15 @@ void Renderer::SyncWindowSize() {
     State& s = S();
     if (!s.renderer || s.headless) return;
     int w = 0, h = 0;
+    if (s.ownFrame) {
+        // The software renderer is bound to its surface: a new size is a new renderer.
+        SDL_GetWindowSizeInPixels(s.window, &w, &h);
+        if (w == s.width && h == s.height) return;
+        ResetQueues();
+        if (!MakeOwnWindowFrame()) Log::Error("The window's frame could not be resized: {}", SDL_GetError());
+        if (s.renderer) InstallHook();
+        return;
+    }
     SDL_GetRendererOutputSize(s.renderer, &w, &h);
     if (w == s.width && h == s.height) return;
     s.width = w;
@@ -454,6 +518,7 @@ void Renderer::RenderFrame() {
         SDL_RenderCopy(s.renderer, s.frameTarget, nullptr, nullptr);
     }
     SDL_RenderPresent(s.renderer);
+    if (s.ownFrame) PresentOwnFrame();
     s.inFrame = false;
 }
 

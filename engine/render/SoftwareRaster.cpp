@@ -280,20 +280,62 @@ void DrawTriangles(SDL_Surface* target, const SDL_Rect* clip, const SDL_Surface*
     DrawClipped(dst, ClipFor(dst, clip), {texture, clip, vertices, indices});
 }
 
+namespace {
+
+// One triangle of a frame's jobs with the rows it may touch, worked out once so that each band only
+// sets up the triangles that reach into it.
+struct Placed {
+    uint32_t job;
+    uint32_t first;  // index of its first index in the job
+    int y0, y1;      // rows [y0, y1) inside its clip
+};
+
+}  // namespace
+
 void DrawAll(SDL_Surface* target, std::span<const Job> jobs) {
     Surface dst = View(target);
     size_t triangles = 0;
     for (const Job& j : jobs) triangles += j.indices.size() / 3;
     Bands& bands = Bands::Get();
-    int count = triangles < kBandedTriangles ? 1 : bands.Count() * 4;
+    if (triangles < kBandedTriangles) {
+        for (const Job& j : jobs) DrawClipped(dst, ClipFor(dst, j.clip), j);
+        return;
+    }
+    static thread_local std::vector<Placed> placed;
+    placed.clear();
+    for (size_t ji = 0; ji < jobs.size(); ++ji) {
+        const Job& j = jobs[ji];
+        Clip c = ClipFor(dst, j.clip);
+        if (c.x0 >= c.x1 || c.y0 >= c.y1) continue;
+        for (size_t i = 0; i + 2 < j.indices.size(); i += 3) {
+            float a = j.vertices[static_cast<size_t>(j.indices[i])].position.y;
+            float b = j.vertices[static_cast<size_t>(j.indices[i + 1])].position.y;
+            float d = j.vertices[static_cast<size_t>(j.indices[i + 2])].position.y;
+            float lo = std::min({a, b, d}), hi = std::max({a, b, d});
+            if (!(lo == lo) || !(hi == hi)) continue;  // NaN: Triangle skips it too
+            // Rows whose centre lies in [lo, hi), as Triangle counts them.
+            int y0 = static_cast<int>(
+                std::ceil(std::clamp(lo - 0.5f, static_cast<float>(c.y0), static_cast<float>(c.y1))));
+            int y1 = static_cast<int>(
+                std::ceil(std::clamp(hi - 0.5f, static_cast<float>(c.y0), static_cast<float>(c.y1))));
+            if (y0 < y1) placed.push_back({static_cast<uint32_t>(ji), static_cast<uint32_t>(i), y0, y1});
+        }
+    }
+    int count = bands.Count() * 4;
     int rows = (dst.h + count - 1) / count;
+    const std::vector<Placed>& list = placed;
     bands.Run(count, [&](int band) {
         int y0 = band * rows, y1 = std::min(dst.h, y0 + rows);
-        for (const Job& j : jobs) {
+        for (const Placed& p : list) {
+            if (p.y1 <= y0 || p.y0 >= y1) continue;
+            const Job& j = jobs[p.job];
             Clip c = ClipFor(dst, j.clip);
             c.y0 = std::max(c.y0, y0);
             c.y1 = std::min(c.y1, y1);
-            DrawClipped(dst, c, j);
+            Surface tex = View(j.texture);
+            Triangle(dst, c, tex, j.vertices[static_cast<size_t>(j.indices[p.first])],
+                     j.vertices[static_cast<size_t>(j.indices[p.first + 1])],
+                     j.vertices[static_cast<size_t>(j.indices[p.first + 2])]);
         }
     });
 }

@@ -9,6 +9,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -135,7 +136,8 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view path) {
         if (!text || text->find("<svg") == std::string::npos) {
             Log::Error("Sprite '{}': '{}' is not an SVG document", path, s->fullPath_);
         } else if (ParseSvgSize(*text, size)) {
-            s->svg_ = std::move(*text);
+            s->hash_ = RasterCache::Hash(*text);
+            s->svg_ = std::make_shared<const std::string>(std::move(*text));
             s->nativeSize_ = size;
             s->valid_ = true;
         } else {
@@ -145,7 +147,8 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view path) {
             SDL_RWclose(rw);
             if (surf && surf->w > 0 && surf->h > 0) {
                 s->nativeSize_ = {static_cast<float>(surf->w), static_cast<float>(surf->h)};
-                s->svg_ = std::move(*text);
+                s->hash_ = RasterCache::Hash(*text);
+                s->svg_ = std::make_shared<const std::string>(std::move(*text));
                 s->valid_ = true;
                 Log::Warning("Sprite '{}' declares no width/height or viewBox", path);
             } else {
@@ -166,6 +169,7 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view path) {
         }
     }
     cache[key] = s;
+    if (s->IsVector() && RastersInBackground()) s->Prepare(PreparedScale());
     return s;
 }
 
@@ -188,13 +192,88 @@ void Sprite::ClearCache() {
     Cache().clear();
 }
 
+namespace {
+Sprite::RasterMode g_rasterMode = Sprite::RasterMode::Auto;
+// Finished rasters are uploaded before each frame is drawn, within a budget, so that a burst of them
+// (a scene's worth) spreads over a few frames instead of stalling one.
+constexpr double kUploadBudgetMs = 6;
+}  // namespace
+
+float Sprite::PreparedScale() {
+    return std::max(Renderer::ReferenceScale(), Renderer::OutputSize().y / (10.f * 100.f));
+}
+
+bool Sprite::RastersInBackground() {
+    if (!Renderer::IsReady() || g_rasterMode == RasterMode::Immediate) return false;
+    return g_rasterMode == RasterMode::Background || !Renderer::IsHeadless();
+}
+
+void Sprite::SetRasterMode(RasterMode mode) {
+    g_rasterMode = mode;
+}
+
+void Sprite::CheckGeneration() {
+    if (generation_ == Renderer::Generation()) return;
+    generation_ = Renderer::Generation();
+    rasters_.clear();
+    if (fixedFromFile_) fixed_.reset();
+}
+
+void Sprite::SizeFor(int step, int& w, int& h) const {
+    float s = std::exp2(static_cast<float>(step) / kStepsPerOctave);
+    float longest = std::max(nativeSize_.x, nativeSize_.y) * s;
+    float limit = static_cast<float>(Renderer::MaxTextureSize());
+    if (longest > limit) s *= limit / longest;
+    w = std::max(1, static_cast<int>(std::ceil(nativeSize_.x * s - 1e-3f)));
+    h = std::max(1, static_cast<int>(std::ceil(nativeSize_.y * s - 1e-3f)));
+}
+
+void Sprite::Prepare(float scale) {
+    if (!valid_ || !IsVector() || !Renderer::IsReady()) return;
+    CheckGeneration();
+    int step = StepFor(std::max(std::isfinite(scale) ? scale : 1.f, Renderer::ReferenceScale()));
+    auto it = rasters_.lower_bound(step);
+    if (it != rasters_.end() && it->first <= step + kStepsPerOctave) return;
+    if (RastersInBackground()) {
+        RequestStep(step);
+    } else {
+        TextureFor(scale);
+    }
+}
+
+void Sprite::RequestStep(int step) {
+    if (pending_.count(step)) return;
+    static bool collecting = false;
+    if (!collecting) {
+        collecting = true;
+        Renderer::AddPass(Renderer::Pass::Prepare, -1000, [] { RasterCache::Collect(kUploadBudgetMs); });
+    }
+    int w = 0, h = 0;
+    SizeFor(step, w, h);
+    pending_.insert(step);
+    std::weak_ptr<Sprite> weak = weak_from_this();
+    RasterCache::Request(svg_, hash_, w, h, [weak, step, w, h](SDL_Surface* surf) {
+        std::shared_ptr<Sprite> self = weak.lock();
+        if (!self) {
+            if (surf) SDL_FreeSurface(surf);
+            return;
+        }
+        self->pending_.erase(step);
+        if (!surf) {
+            Log::Error("Sprite '{}' could not be rasterised at {}x{}", self->path_, w, h);
+            self->valid_ = false;
+            return;
+        }
+        self->CheckGeneration();
+        std::shared_ptr<Texture> tex = Texture::FromSurface(surf);
+        SDL_FreeSurface(surf);
+        if (tex) self->rasters_[step] = std::move(tex);
+    });
+}
+
 const Texture* Sprite::TextureFor(float scale) {
     if (!valid_ || !Renderer::IsReady()) return nullptr;
-    if (generation_ != Renderer::Generation()) {
-        generation_ = Renderer::Generation();
-        rasters_.clear();
-        if (fixedFromFile_) fixed_.reset();
-    }
+    CheckGeneration();
     if (fixedFromFile_ && !fixed_) {
         if (SDL_Surface* surf = IMG_Load(fullPath_.c_str())) {
             fixed_ = Texture::FromSurface(surf);
@@ -209,19 +288,19 @@ const Texture* Sprite::TextureFor(float scale) {
 
     float need = std::max(std::isfinite(scale) ? scale : 1.f, Renderer::ReferenceScale());
     int step = StepFor(need);
-    for (auto it = rasters_.lower_bound(step); it != rasters_.end() && it->first <= step + kStepsPerOctave;
-         ++it)
-        return it->second.get();
+    auto near = rasters_.lower_bound(step);
+    if (near != rasters_.end() && near->first <= step + kStepsPerOctave) return near->second.get();
+    if (RastersInBackground()) {
+        RequestStep(step);
+        // Meanwhile the nearest raster stands in: the next larger one, else the largest smaller one.
+        if (near != rasters_.end()) return near->second.get();
+        if (!rasters_.empty()) return rasters_.rbegin()->second.get();
+        return nullptr;
+    }
 
-    float s = std::exp2(static_cast<float>(step) / kStepsPerOctave);
-    float longest = std::max(nativeSize_.x, nativeSize_.y) * s;
-    float limit = static_cast<float>(Renderer::MaxTextureSize());
-    if (longest > limit) s *= limit / longest;
-    int w = std::max(1, static_cast<int>(std::ceil(nativeSize_.x * s - 1e-3f)));
-    int h = std::max(1, static_cast<int>(std::ceil(nativeSize_.y * s - 1e-3f)));
-    SDL_RWops* rw = SDL_RWFromConstMem(svg_.data(), static_cast<int>(svg_.size()));
-    SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
+    int w = 0, h = 0;
+    SizeFor(step, w, h);
+    SDL_Surface* surf = RasterCache::Rasterise(*svg_, hash_, w, h);
     std::shared_ptr<Texture> tex;
     if (surf) {
         tex = Texture::FromSurface(surf);

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ class Texture;
 //
 // Native size is the picture's size in pixels at the reference resolution (the SVG's width and height).
 // In the world it covers NativeSize() / pixelsPerUnit world units.
-class Sprite {
+class Sprite : public std::enable_shared_from_this<Sprite> {
 public:
     // Cached by path. A missing or unreadable file is logged with the path and gives a sprite that
     // draws nothing (Valid() false), never null.
@@ -30,7 +31,7 @@ public:
 
     const std::string& Path() const { return path_; }
     bool Valid() const { return valid_; }
-    bool IsVector() const { return !svg_.empty(); }
+    bool IsVector() const { return svg_ != nullptr; }
     Vec2 NativeSize() const { return nativeSize_; }
     Vec2 WorldSize() const { return pixelsPerUnit > 0 ? nativeSize_ / pixelsPerUnit : nativeSize_; }
 
@@ -41,7 +42,22 @@ public:
     // SVG art is rasterised in steps of a quarter octave, never below the reference scale of the
     // screen, and an existing raster up to twice the needed size is reused, so animating a sprite's
     // size does not re-rasterise it every frame.
+    //
+    // In a window, rasters are made on worker threads (RasterCache): a size not ready yet is asked
+    // for and, meanwhile, the nearest raster there is stands in (or nothing, for a frame or two, when
+    // there is none), so drawing never waits for the rasteriser. Headless frames rasterise at once,
+    // so every screenshot shows the finished picture.
     const Texture* TextureFor(float scale);
+    // Asks for the raster drawing at `scale` needs, ahead of drawing. Loading an SVG in a window asks
+    // for the size that art drawn at its native size needs (PreparedScale).
+    void Prepare(float scale);
+    // The scale art is prepared at: a room's art at 100 pixels per unit on a screen 10 units tall
+    // (UI art at its native size reuses the same raster).
+    static float PreparedScale();
+    // Whether rasters are made in the background (Auto: in a window) or at once (Auto: headless).
+    enum class RasterMode { Auto, Background, Immediate };
+    static void SetRasterMode(RasterMode mode);
+    static bool RastersInBackground();
     // Rasters currently held (SVG only).
     int RasterCount() const { return static_cast<int>(rasters_.size()); }
 
@@ -53,13 +69,19 @@ private:
     Sprite() = default;
     std::string path_;
     std::string fullPath_;
-    std::string svg_;
+    std::shared_ptr<const std::string> svg_;
+    uint64_t hash_ = 0;
     bool valid_ = false;
     Vec2 nativeSize_{};
     std::shared_ptr<Texture> fixed_;  // PNG upload or run-time texture
     bool fixedFromFile_ = false;
     std::map<int, std::shared_ptr<Texture>> rasters_;  // by quarter-octave step
+    std::set<int> pending_;                            // steps being rasterised in the background
     uint64_t generation_ = 0;
+    void CheckGeneration();
+    // The raster size of a step, capped at the renderer's largest texture.
+    void SizeFor(int step, int& w, int& h) const;
+    void RequestStep(int step);
 };
 
 }  // namespace engine

@@ -47,15 +47,25 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
         converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         if (converted) surface = converted;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, surface);
     int w = surface->w, h = surface->h;
+    SDL_Texture* t = nullptr;
+    SDL_Surface* pixels = nullptr;
+    if (Renderer::IsSoftware()) {
+        // A streaming texture, whose memory the software renderer hands out when locked: our span
+        // filler reads it there, so the picture is held once.
+        t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* memory = nullptr;
+        int pitch = 0;
+        if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) == 0 &&
+            SDL_LockTexture(t, nullptr, &memory, &pitch) == 0) {
+            SDL_UnlockTexture(t);
+            pixels = SDL_CreateRGBSurfaceWithFormatFrom(memory, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+        }
+    }
+    if (!t) t = SDL_CreateTextureFromSurface(r, surface);
     // Only the software renderer's copies make use of it; a phone's GPU never pays for the scan.
     bool opaque = t && Renderer::IsSoftware() && AllOpaque(surface);
-    SDL_Surface* pixels = nullptr;
-    if (t && Renderer::IsHeadless())
-        pixels = converted ? converted : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    else if (converted)
-        SDL_FreeSurface(converted);
+    if (converted) SDL_FreeSurface(converted);
     if (!t) {
         Log::Error("Texture upload failed ({}x{}): {}", w, h, SDL_GetError());
         return nullptr;

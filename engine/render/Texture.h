@@ -25,8 +25,9 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool IsRenderTarget() const { return target_; }
-    // The pixels (ARGB8888) of an uploaded picture, kept on headless renderers so frames can be drawn
-    // without SDL's per-pixel triangle blitter; null otherwise and once the renderer is gone.
+    // The pixels (ARGB8888) of an uploaded picture on the software renderer, so frames can be drawn
+    // without SDL's per-pixel triangle blitter; null on a GPU and once the renderer is gone. They are
+    // the texture's own memory, not a copy.
     const SDL_Surface* Pixels() const { return Handle() ? pixels_ : nullptr; }
     // Every pixel fully covers what is under it, so drawn untinted it may skip blending. Only worked out
     // on the software renderer, which is the one that uses it.
@@ -37,7 +38,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0;
     bool target_ = false;
-    SDL_Surface* pixels_ = nullptr;
+    SDL_Surface* pixels_ = nullptr;  // a header over the texture's memory; frees nothing else
     bool opaque_ = false;
     uint64_t generation_ = 0;
 };

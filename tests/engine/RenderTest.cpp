@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "RenderTestSupport.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -295,4 +296,55 @@ TEST_F(RenderTest, RectangleCopiesMirrorAndCoverLikeTriangles) {
     EXPECT_GT(seen.r, 200) << "half see-through: the red under it shows";
     EXPECT_GT(seen.g, 100);
     EXPECT_LT(seen.g, 160);
+}
+
+// In a window, art is rasterised on worker threads: nothing is drawn until its raster is ready, a
+// size not ready yet is stood in for by the nearest raster there is, and every raster lands on disk
+// so that the next start reads it instead of rasterising.
+TEST_F(RenderTest, BackgroundRastersStandInUntilReadyAndLandOnDisk) {
+    RasterCache::SetFolder((root / "cache").string());
+    Sprite::SetRasterMode(Sprite::RasterMode::Background);
+    WriteRectSvg("Sprites/box.svg", 200, 100, "#00ff00");
+    auto s = Sprite::Load("Sprites/box");
+    ASSERT_TRUE(s->Valid());
+    RasterCache::Drain();
+    const Texture* prepared = s->TextureFor(1);
+    ASSERT_NE(prepared, nullptr) << "loading asked for the raster drawing needs";
+    EXPECT_GE(prepared->Width(), 200);
+
+    const Texture* standIn = s->TextureFor(3);
+    EXPECT_EQ(standIn, prepared) << "the bigger size is not ready: the raster there is stands in";
+    RasterCache::Drain();
+    const Texture* big = s->TextureFor(3);
+    ASSERT_NE(big, prepared);
+    EXPECT_GE(big->Width(), 600);
+
+    // Each raster is a file of its size; the next start reads them, and a torn one is not believed:
+    // the picture is rasterised again and the file written whole.
+    std::vector<std::filesystem::path> files;
+    for (auto& e : std::filesystem::directory_iterator(root / "cache"))
+        if (e.path().extension() == ".px") files.push_back(e.path());
+    ASSERT_EQ(files.size(), 2u);
+    auto whole = [](const std::filesystem::path& p, int w, int h) {
+        return std::filesystem::file_size(p) == 12u + 4u * static_cast<unsigned>(w * h);
+    };
+    EXPECT_TRUE(whole(files[0], prepared->Width(), prepared->Height()) ||
+                whole(files[0], big->Width(), big->Height()));
+    int w = prepared->Width(), h = prepared->Height();
+    Sprite::ClearCache();
+    s.reset();
+    for (auto& f : files) std::filesystem::resize_file(f, 20);
+    auto again = Sprite::Load("Sprites/box");
+    RasterCache::Drain();
+    const Texture* reread = again->TextureFor(1);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->Width(), w);
+    EXPECT_EQ(reread->Height(), h);
+    size_t rewritten = 0;
+    for (auto& f : files) rewritten += whole(f, w, h);
+    EXPECT_EQ(rewritten, 1u);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0);
+
+    Sprite::SetRasterMode(Sprite::RasterMode::Auto);
+    RasterCache::SetFolder("");
 }

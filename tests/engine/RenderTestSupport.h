@@ -49,6 +49,7 @@ protected:
         Engine::Shutdown();
         Renderer::Shutdown();
         Sprite::ClearCache();
+        Sprite::SetRasterMode(Sprite::RasterMode::Auto);
         SortingLayers::Set({});
         Application::ClearSafeArea();
         Assets::DropPending();

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Window figures of the release build under a virtual X display (Xvfb) with Mesa's software OpenGL,
+# as docs/rendering.md reports them. Needs the bench preset built and the xvfb package:
+#
+#   cmake --preset bench && cmake --build --preset bench && bench/window/measure.sh
+#
+# SDL_RENDER_DRIVER=software measures the window build's own software frame instead of OpenGL.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+game=${PAWCARE:-build/bench/app/pawcare}
+bare=${FIRST_FRAME:-build/bench/bench/first_frame}
+size=${WINDOW:-1280x720}
+for f in "$game" "$bare"; do [ -x "$f" ] || { echo "measure: build $f first (bench preset)" >&2; exit 1; }; done
+command -v xvfb-run >/dev/null || { echo "measure: install xvfb (apt-get install xvfb)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+
+# One X server for every run, so they all meet the same display.
+xvfb-run -a -s "-screen 0 1920x1080x24" bash -s "$game" "$bare" "$size" "$work" <<'RUNS'
+set -euo pipefail
+game=$1 bare=$2 size=$3 work=$4
+script=bench/window
+# Milliseconds from launch to the title's screenshot, and the run's own frame figures.
+title() {
+  local name=$1
+  local start; start=$(date +%s%N)
+  "$game" --seed 1 --window "$size" --data-dir "$work/data" --seconds 8 --log "$work/$name.log" \
+    --script "$script/title.txt" > /dev/null 2>&1
+  local shot; shot=$(stat -c %.9Y title.png | tr -d .)
+  echo "$name: title after $(( (shot - start) / 1000000 )) ms; $(grep -o 'first frame.*' "$work/$name.log")"
+  rm -f title.png
+}
+cd "$work"
+cp -r "$OLDPWD/$script" "$work/$script" 2>/dev/null || { mkdir -p "$work/bench"; cp -r "$OLDPWD/$script" "$work/bench/"; }
+game=$OLDPWD/$game bare=$OLDPWD/$bare
+for i in 1 2 3; do "$bare"; done | sed 's/^/bare SDL window: /'
+title "first start (no art cache)"
+title "second start (art cache)"
+/usr/bin/time -f "room run: peak resident %M kB" "$game" --seed 1 --window "$size" --data-dir "$work/data" \
+  --seconds 75 --log "$work/room.log" --script "$script/room.txt" > /dev/null 2> "$work/time.txt" || true
+tail -1 "$work/time.txt"
+echo "room run: $(grep -o 'Window run.*' "$work/room.log")"
+echo "art cache: $(du -sh "$work/data/ArtCache" | cut -f1)"
+RUNS
