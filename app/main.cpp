@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "engine/app/Main.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

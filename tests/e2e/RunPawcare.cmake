@@ -12,7 +12,8 @@ endforeach()
 
 set(ENV{SDL_VIDEODRIVER} dummy)
 set(ENV{SDL_AUDIODRIVER} dummy)
-execute_process(COMMAND ${PAWCARE} ${expanded} WORKING_DIRECTORY ${WORK}
+# EMULATOR is empty on a native build, qemu on a cross build.
+execute_process(COMMAND ${EMULATOR} ${PAWCARE} ${expanded} WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(all "${out}${err}")
 set(failed "")

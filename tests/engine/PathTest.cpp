@@ -135,11 +135,14 @@ TEST_F(PathTest, PathsAreNoLongerThanTheShortestWayOverTheGrid) {
     std::mt19937 rng(11);
     auto between = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
     int compared = 0;
-    for (int layout = 0; layout < 12; ++layout) {
+    for (int layout = 0; layout < 16; ++layout) {
         std::vector<Node*> pieces;
-        for (int i = 0; i < 10; ++i)
-            pieces.push_back(
-                Obstacle({between(-4, 4), between(-4, 4)}, {between(0.3f, 4), between(0.3f, 4)})->GetNode());
+        for (int i = 0; i < 10; ++i) {
+            // Drawn one by one: the order of a call's arguments differs between compilers and processors.
+            Vec2 centre{between(-4, 4), between(-4, 4)};
+            Vec2 size{between(0.3f, 4), between(0.3f, 4)};
+            pieces.push_back(Obstacle(centre, size)->GetNode());
+        }
         finder->Scan();
         for (int q = 0; q < 10; ++q) {
             Vec2 from{between(-4.9f, 4.9f), between(-4.9f, 4.9f)},
@@ -160,7 +163,7 @@ TEST_F(PathTest, PathsAreNoLongerThanTheShortestWayOverTheGrid) {
         for (Node* n : pieces) Node::Destroy(n);
         Frame(1.f / 60.f);
     }
-    EXPECT_GT(compared, 40);
+    EXPECT_GT(compared, 40) << compared;
 }
 
 TEST_F(PathTest, RequestsThatCannotBeWalkedAnswerWithAnError) {
