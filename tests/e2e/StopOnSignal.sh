@@ -2,13 +2,14 @@
 # A headless run without limits, stopped by a signal: it must end within a second through the normal
 # quit path, exit 0, and leave its state picture and save behind.
 # Usage: StopOnSignal.sh PAWCARE WORK SIGNAL [pawcare flags...]; STOP_WITHIN_MS (default 1000) is the
-# time allowed (a last screenshot in the sanitizer build takes longer).
+# time allowed (a last screenshot in the sanitizer build takes longer); PAWCARE_EMULATOR runs a
+# cross-built binary (qemu).
 set -u
 pawcare=$1 work=$2 sig=$3
 shift 3
 rm -rf "$work" && mkdir -p "$work"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-"$pawcare" --headless --seed 1 --data-dir "$work/data" --state "$work/state.json" --log "$work/run.log" "$@" \
+${PAWCARE_EMULATOR:-} "$pawcare" --headless --seed 1 --data-dir "$work/data" --state "$work/state.json" --log "$work/run.log" "$@" \
     >"$work/out.txt" 2>&1 &
 pid=$!
 # Let it get going: the home scene has started the advert service.
