@@ -10,14 +10,13 @@ import android.content.Context;
 import android.content.Intent;
 import android.net.Uri;
 import android.os.Build;
-import android.os.VibrationEffect;
-import android.os.Vibrator;
 import android.provider.Settings;
 
 /**
- * The phone's side of the platform providers (platform/ in the native code). Each native provider's
- * Android bridge calls the static method of the same service here through JNI (SDL_AndroidGetJNIEnv and
- * SDL_AndroidGetActivity give the environment and this activity). The advert network, analytics,
+ * The phone's side of the platform providers (platform/ in the native code). A provider's Android
+ * bridge (platform/android/AndroidX.cpp) calls the static method of the same service here through JNI
+ * (SDL_AndroidGetJNIEnv and SDL_AndroidGetActivity give the environment and this activity); vibration
+ * needs none, SDL's haptic device reaches the vibrator. The advert network, analytics,
  * attribution and remote settings need their vendors' SDKs, which this project does not ship; their
  * bridges go beside these methods when a vendor is chosen.
  */
@@ -33,17 +32,6 @@ public final class PlatformBridge {
             NotificationChannel channel = new NotificationChannel(CHANNEL_ID,
                     a.getString(R.string.channel_open_app_name), NotificationManager.IMPORTANCE_DEFAULT);
             a.getSystemService(NotificationManager.class).createNotificationChannel(channel);
-        }
-    }
-
-    /** Vibration provider. */
-    public static void vibrate(int milliseconds) {
-        Vibrator v = (Vibrator) activity.getSystemService(Context.VIBRATOR_SERVICE);
-        if (v == null || !v.hasVibrator()) return;
-        if (Build.VERSION.SDK_INT >= 26) {
-            v.vibrate(VibrationEffect.createOneShot(milliseconds, VibrationEffect.DEFAULT_AMPLITUDE));
-        } else {
-            v.vibrate(milliseconds);
         }
     }
 
