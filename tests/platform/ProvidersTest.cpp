@@ -208,7 +208,11 @@ TEST_F(ProvidersTest, TheAdNetworkLoadsFillsFailsAndShows) {
         static const char* kinds[] = {"Loaded",  "LoadFailed", "Displayed", "DisplayFailed",
                                       "Clicked", "Hidden",     "Rewarded",  "RevenuePaid"};
         std::string s = std::string(AdFormatName(e.format)) + " " + kinds[static_cast<int>(e.kind)];
-        if (e.errorCode) s += " " + std::to_string(e.errorCode);
+        if (e.errorCode) {
+            // Appended piece by piece: GCC 12 at -O3 warns falsely on " " + std::to_string(...).
+            s += ' ';
+            s += std::to_string(e.errorCode);
+        }
         events.push_back(s);
     });
     bool up = false;
