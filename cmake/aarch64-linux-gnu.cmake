@@ -5,6 +5,10 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
+# No fused multiply-adds: ARM compilers contract a*b+c by default, x86-64 (without -mfma) never does, and
+# a seeded run must come out the same on both.
+set(CMAKE_C_FLAGS_INIT -ffp-contract=off)
+set(CMAKE_CXX_FLAGS_INIT -ffp-contract=off)
 
 # Libraries and packages come from the arm64 multiarch folders only; build tools from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
