@@ -50,7 +50,8 @@ void MiniGameUI::Awake() {
                                  {"secondsLeft", left},
                                  {"timer", shown}});
             }
-            return nlohmann::json{{"open", GetNode()->ActiveInHierarchy()}, {"isAnim", isAnim}, {"cards", cards}};
+            return nlohmann::json{
+                {"open", GetNode()->ActiveInHierarchy()}, {"isAnim", isAnim}, {"cards", cards}};
         },
         this);
 }

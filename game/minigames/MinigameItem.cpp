@@ -18,8 +18,8 @@
 using namespace engine;
 using API::UI::CanvasManager;
 
-PAWCARE_ENUM(StatusMinigameItem, {"opened", StatusMinigameItem::opened}, {"closed", StatusMinigameItem::closed},
-             {"cooldown", StatusMinigameItem::cooldown});
+PAWCARE_ENUM(StatusMinigameItem, {"opened", StatusMinigameItem::opened},
+             {"closed", StatusMinigameItem::closed}, {"cooldown", StatusMinigameItem::cooldown});
 
 PAWCARE_COMPONENT(MinigameItem, "MinigameItem") {
     f.Field("status", &MinigameItem::status);
@@ -83,13 +83,18 @@ void MinigameItem::ChangeStatus(StatusMinigameItem s) {
     if (lockObject) lockObject->SetActive(s == StatusMinigameItem::closed);
     if (lockTimerObject) lockTimerObject->SetActive(s == StatusMinigameItem::cooldown);
     if (s == StatusMinigameItem::cooldown && timerUI)
-        timerUI->CountDown(static_cast<int>(GetTimeCoolDown()), [this] { ChangeStatus(StatusMinigameItem::opened); });
+        timerUI->CountDown(static_cast<int>(GetTimeCoolDown()),
+                           [this] { ChangeStatus(StatusMinigameItem::opened); });
 }
 
 void MinigameItem::OpenGame() {
     std::string name = nameMinigame;
+    // The hub steps aside behind the curtain; the game's close brings it back.
     auto step = [name] {
-        if (CanvasManager* canvas = CanvasManager::Ins()) canvas->OpenUI(name, {}, 99, false);
+        CanvasManager* canvas = CanvasManager::Ins();
+        if (!canvas) return;
+        if (canvas->IsOpen(StaticClass::MiniGameUI)) canvas->CloseUI(StaticClass::MiniGameUI);
+        canvas->OpenUI(name, {}, 99, false);
     };
     if (TransitionGUI* curtain = TransitionGUI::Ins())
         curtain->ShowTransition(step);

@@ -39,7 +39,8 @@ void CompletePopup::Start() {
 
 void CompletePopup::Init(const API::UI::InitParams& initParams) {
     if (heartBar) heartBar->LoadCurrency();
-    std::vector<Node*> buttons{CloseBtn ? CloseBtn->GetNode() : nullptr, QuitBtn ? QuitBtn->GetNode() : nullptr,
+    std::vector<Node*> buttons{CloseBtn ? CloseBtn->GetNode() : nullptr,
+                               QuitBtn ? QuitBtn->GetNode() : nullptr,
                                RestartBtn ? RestartBtn->GetNode() : nullptr};
     for (Node* b : buttons)
         if (b) b->SetLocalScale({0, 0, 1});
@@ -79,14 +80,16 @@ void CompletePopup::Init(const API::UI::InitParams& initParams) {
 void CompletePopup::QuitBtnOnClick() {
     if (Busy() || isCounting) return;
     RequestInterstitial();
-    if (HandleAnalytics* analytics = HandleAnalytics::Instance()) analytics->LogEventWithString("quit_complete");
+    if (HandleAnalytics* analytics = HandleAnalytics::Instance())
+        analytics->LogEventWithString("quit_complete");
     LeaveThen(&GameManager::QuitMinigame);
 }
 
 void CompletePopup::RestartBtnOnClick() {
     AdsManager* ads = AdsManager::Instance();
     if (Busy() || isCounting || !ads || ads->IsShowingRewarded()) return;
-    if (HandleAnalytics* analytics = HandleAnalytics::Instance()) analytics->LogEventWithString("replay_complete");
+    if (HandleAnalytics* analytics = HandleAnalytics::Instance())
+        analytics->LogEventWithString("replay_complete");
     Ref<CompletePopup> self = this;
     ads->ShowRewarded(
         [self] {
