@@ -3,7 +3,6 @@
 #include <any>
 #include <cmath>
 
-#include "engine/core/Random.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/DOVirtual.h"
 #include "engine/tween/NodeTweens.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/DynamicDataManager.h"
 #include "game/hud/CurrencyBar.h"
+#include "game/hud/CurrencyReward.h"
 #include "game/screens/AudioManager.h"
 #include "game/screens/GameManager.h"
 #include "game/services/AdsManager.h"
@@ -49,16 +49,13 @@ void CompletePopup::Init(const API::UI::InitParams& initParams) {
     if (!initParams.empty())
         if (auto* n = std::any_cast<int>(&initParams[0])) countHeart = std::max(0, *n);
 
-    // Paid now through the bar, one icon per heart from around the picture.
-    if (heartBar && heartEffectParent) {
-        Vec3 centre = heartEffectParent->Position();
-        for (int i = 0; i < countHeart; ++i) {
-            // Reference pixels around the picture, as world units of the canvas.
-            Vec3 local{Random::Range(-70.f, 70.f), Random::Range(-70.f, 70.f), 0};
-            Vec2 world = heartEffectParent->TransformPoint({local.x, local.y});
-            (void)centre;
-            heartBar->AddCurrency({world.x, world.y, 0}, true, 0.6f + 0.05f * static_cast<float>(i));
-        }
+    // Paid now, in one save write; the icons only fly the hearts into view.
+    if (heartBar && countHeart > 0) {
+        Vec3 from = heartEffectParent ? heartEffectParent->Position() : GetNode()->Position();
+        heartBar->PayCurrency(from, countHeart, true, 0.6f);
+    } else if (countHeart > 0) {
+        CurrencyReward::Pay(CurrencyUnit::heart, countHeart);
+        CurrencyReward::Landed(CurrencyUnit::heart, countHeart);
     }
 
     if (TextHeart) TextHeart->text = "";
