@@ -30,7 +30,7 @@ void MinigameProcessBar::Setup() {
         DOTween::Kill(slide.Get());
         slide->fillAmount = 0;
     }
-    if (textHeart) textHeart->text = "0";
+    ChangeTextHeart(0);
     CheckHack();
 }
 
