@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/DOTween.h"
+#include "engine/tween/DOVirtual.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -169,17 +170,22 @@ void BaseCareUI::Init(const API::UI::InitParams& initParams) {
         "care", [this] { return Picture(); }, this);
 }
 
+CharacterUI* BaseCareUI::PetOnScreen() const {
+    return Character ? Character->characterUI.Get() : nullptr;
+}
+
 void BaseCareUI::SetUpSkin() {
-    if (!Character || !Character->characterUI) return;
+    CharacterUI* petUI = PetOnScreen();
+    if (!petUI) return;
     if (petSkinSave) {
-        Character->characterUI->SetUpSkin(*petSkinSave);
+        petUI->SetUpSkin(*petSkinSave);
         return;
     }
     // Opened with no pet (the debug panel): the first kind of the club, never a bare skeleton.
     StaticDataManager* data = StaticDataManager::Ins();
     PetSkinSave first = data && !data->petData.listPet.empty() ? data->petData.listPet.front().skin
                                                                : PetSkinSave{"Coco", "pad_0"};
-    Character->characterUI->SetUpSkin(first);
+    petUI->SetUpSkin(first);
 }
 
 InteractiveObjectUI* BaseCareUI::ToolAt(size_t index) const {
@@ -280,6 +286,15 @@ void BaseCareUI::CloseBtnOnClick() {
     if (finished_) return;
     finished_ = true;
     float fill = heartProcessBar ? heartProcessBar->Fill() : 0;
+    GiveRoomBack();
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial(false);
+    if (HandleAnalytics* analytics = HandleAnalytics::Instance())
+        analytics->LogEventWithParameterString(ServiceName(), "time_skip",
+                                               FormatNumber(perfectTimePlay / 100 * ((1 - fill) * 100)));
+    Close();
+}
+
+void BaseCareUI::GiveRoomBack() {
     if (auto* canvas = API::UI::CanvasManager::Ins())
         canvas->OpenUI(StaticClass::GamePlayUI, {false, false, 0.1f}, 99, true);
     if (CharacterManager* pets = CharacterManager::Ins()) {
@@ -287,11 +302,18 @@ void BaseCareUI::CloseBtnOnClick() {
         pets->characterPlayingService.Reset();
     }
     if (UIManager* hub = UIManager::Ins()) hub->DestroyActionSuggest.Invoke();
-    if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial(false);
-    if (HandleAnalytics* analytics = HandleAnalytics::Instance())
-        analytics->LogEventWithParameterString(ServiceName(), "time_skip",
-                                               FormatNumber(perfectTimePlay / 100 * ((1 - fill) * 100)));
-    Close();
+}
+
+void BaseCareUI::RefuseToOpen(std::string_view why) {
+    Log::Error("{}: {}", ScreenName(), why);
+    finished_ = true;
+    // Not from inside the opening: the screen manager is still placing this screen.
+    Ref<BaseCareUI> self = this;
+    DOVirtual::DelayedCall(this, 0, [self] {
+        if (!self) return;
+        self->GiveRoomBack();
+        self->Close();
+    });
 }
 
 void BaseCareUI::Close() {
@@ -342,14 +364,16 @@ nlohmann::json BaseCareUI::Picture() const {
     nlohmann::json pointing = nullptr;
     if (hand && hand->Target())
         pointing = {{"from", NameOf(hand->Target())}, {"to", NameOf(hand->DragTarget())}};
-    return {{"screen", ScreenName()},
-            {"step", step},
-            {"tool", NameOf(NodeOf(GetToolCurrent()))},
-            {"tools", tools},
-            {"figureHittable", Character && Character->Hittable()},
-            {"hearts", heartProcessBar ? heartProcessBar->countHeart : 0},
-            {"fill", heartProcessBar ? heartProcessBar->Fill() : 0.f},
-            {"clockRunning", clock && clock->IsRunning()},
-            {"hand", pointing},
-            {"finished", finished_}};
+    nlohmann::json picture = {{"screen", ScreenName()},
+                              {"step", step},
+                              {"tool", NameOf(NodeOf(GetToolCurrent()))},
+                              {"tools", tools},
+                              {"figureHittable", Character && Character->Hittable()},
+                              {"hearts", heartProcessBar ? heartProcessBar->countHeart : 0},
+                              {"fill", heartProcessBar ? heartProcessBar->Fill() : 0.f},
+                              {"clockRunning", clock && clock->IsRunning()},
+                              {"hand", pointing},
+                              {"finished", finished_}};
+    AddToPicture(picture);
+    return picture;
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -15,6 +16,7 @@ namespace engine {
 class Button;
 class Sprite;
 }  // namespace engine
+class CharacterUI;
 class Clock;
 class HeartProcessBar;
 class InteractiveObjectUI;
@@ -71,13 +73,20 @@ public:
     void Awake() override;
 
 protected:
-    // Dresses the figure's pet from petSkinSave (the nail screen's hand has no pet).
+    // Dresses the pet on the screen from petSkinSave (the nail screen's hand has no pet).
     virtual void SetUpSkin();
+    // The pet the screen dresses: the figure's, unless the figure is a machine beside the pet.
+    virtual CharacterUI* PetOnScreen() const;
+    // The screen cannot be played (its data is unusable): logs `why`, and on the next frame gives the
+    // room back with the request still waiting, as closing early does but without an advert or a score.
+    void RefuseToOpen(std::string_view why);
     // Resets and registers this screen's step slots on GameManager.
     virtual void RegisterSteps() = 0;
     virtual void FirstStep() = 0;
     // What a screen adds to completion before the result popup opens (feeding's flag, the nail pad).
     virtual void OnCompleted() {}
+    // A screen's own entries in the "care" section of the state picture.
+    virtual void AddToPicture(nlohmann::json& care) const { (void)care; }
     // What the hand shows: from the current tool to the figure, unless a screen says otherwise.
     virtual engine::Node* SuggestTarget() const;
 
@@ -99,6 +108,8 @@ protected:
 
 private:
     void WireOnce();
+    // Back to the room; the pet being served keeps its request.
+    void GiveRoomBack();
     nlohmann::json Picture() const;
     bool wired_ = false;
     bool clockStarted_ = false;
