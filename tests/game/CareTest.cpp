@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Random.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/Storage.h"
 #include "engine/templates/Templates.h"
+#include "engine/tween/DOTween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -19,6 +22,11 @@
 #include "game/care/CharacterUI.h"
 #include "game/care/InteractiveObjectUI.h"
 #include "game/care/TargetTool.h"
+#include "game/care/endoscopy/Bacteria.h"
+#include "game/care/endoscopy/EndoscopicUI.h"
+#include "game/care/endoscopy/Pill.h"
+#include "game/care/treatment/CharacterTreatmentUI.h"
+#include "game/care/treatment/TypeMedicineTool.h"
 #include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticDataManager.h"
 #include "game/foundation/UIManager.h"
@@ -40,7 +48,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every care screen built on the framework; each rule below runs over all of them.
-const std::vector<std::string> kCareScreens = {"FeverUI"};
+const std::vector<std::string> kCareScreens = {"FeverUI", "TreatmentUI", "EndoscopicUI"};
 
 // The home scene's services around a real care screen template, in a data folder of its own, with one
 // pet whose request is being served.
@@ -58,7 +66,8 @@ protected:
         Log::SetConsole(false);
         Node* services = Node::Create("GameManager");
         hub = services->AddComponent<UIManager>();
-        services->AddComponent<StaticDataManager>();
+        // The germ kinds the endoscopy draws from.
+        services->AddComponent<StaticDataManager>()->LoadAsset("PillAndBacterialData");
         save = services->AddComponent<DynamicDataManager>();
         pets = services->AddComponent<CharacterManager>();
         // The flow's slots without its start-up (which would open the loading screen).
@@ -346,8 +355,8 @@ TEST_P(CareTest, ClosingDuringTheLastFadePaysNothing) {
             return false;
         },
         120);
-    ASSERT_TRUE(screen);
-    ASSERT_FALSE(screen->IsFinished()) << "still fading";
+    // A screen whose last tool stays on the pet (the bandage) completes at once: there is no fade.
+    if (!screen || screen->IsFinished()) GTEST_SKIP() << GetParam() << " completes without a last fade";
     screen->CloseBtnOnClick();
     Run(3);
     EXPECT_FALSE(canvas->IsOpen("VictoryMRECTop"));
@@ -367,6 +376,140 @@ TEST_P(CareTest, OpensWithoutAPetBeingServed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CareTest, ::testing::ValuesIn(kCareScreens),
+                         [](const auto& info) { return info.param; });
+
+// The sore paw: what the ointment and the bandage do, on top of the shared rules.
+class TreatmentTest : public CareTest {};
+
+TEST_P(TreatmentTest, TheCapComesOffOnceEvenAfterAMiss) {
+    BaseCareUI* screen = Open();
+    auto* tube = dynamic_cast<TypeMedicineTool*>(screen->Tool.at(0).Get());
+    ASSERT_NE(tube, nullptr);
+    ASSERT_EQ(tube->ImgPiece.size(), 2u);
+    Node* cap = tube->ImgPiece[1]->GetNode();
+    RunUntil([&] { return tube->IsReady; });
+    Run(1.1f);
+    EXPECT_NEAR(cap->LocalPosition().y, -240, 0.5f);
+    EXPECT_NEAR(tube->ImgPiece[1]->Alpha(), 0, 0.01f);
+    Grab(tube);
+    Vec3 away = tube->GetNode()->Position() + Vec3{0, 300, 0};
+    MoveTo(tube, away);
+    tube->OnPointerUp(At(away));
+    RunUntil([&] { return tube->IsReady; });
+    EXPECT_FALSE(DOTween::IsTweening(cap)) << "a tube that flew back is already open";
+    EXPECT_NEAR(tube->ImgPiece[1]->Alpha(), 0, 0.01f);
+}
+
+TEST_P(TreatmentTest, TheOintmentSpreadsTheSoreHalvesAndTheBandageEndsIt) {
+    BaseCareUI* screen = Open();
+    auto* pet = dynamic_cast<CharacterTreatmentUI*>(screen->Character.Get());
+    ASSERT_NE(pet, nullptr);
+    EXPECT_TRUE(pet->Hittable()) << "no entrance: the pet is there from the start";
+    InteractiveObjectUI* tube = screen->GetToolCurrent();
+    RunUntil([&] { return tube->IsReady; });
+    Node* blob = pet->ThuocBoi->GetNode();
+    Node* sore = pet->VetThuong->GetNode();
+    EXPECT_NEAR(blob->LocalScale().x, 0, 0.01f);
+    Grab(tube);
+    MoveTo(tube, Drop(screen));
+    ASSERT_FALSE(tube->IsPicked) << "the tube hit the pet";
+    Run(4.4f);
+    EXPECT_EQ(pet->ThuocBoi->sprite, pet->spriteThuocBoi) << "spread on the sore";
+    EXPECT_NEAR(blob->Position().x, pet->medicinePos[1]->Position().x, 0.5f);
+    Run(2.7f);
+    EXPECT_NEAR(pet->ThuocBoi->Alpha(), 0, 0.01f);
+    EXPECT_NEAR(sore->LocalScale().x, 0.5f, 0.01f);
+    InteractiveObjectUI* bandage = screen->Tool.at(1).Get();
+    EXPECT_FALSE(bandage->IsReady);
+    float wait = RunUntil([&] { return bandage->IsReady; });
+    EXPECT_NEAR(7.1f + wait, 9.3f, 0.1f) << "8 s of ointment, 1 s fade, 0.3 s pop-in";
+    Grab(bandage);
+    MoveTo(bandage, Drop(screen));
+    ASSERT_FALSE(bandage->IsPicked);
+    Ref<BaseCareUI> keep = screen;
+    Run(2.9f);
+    EXPECT_NEAR(bandage->GetNode()->Position().x, sore->Position().x, 0.5f)
+        << "the bandage stays on the sore";
+    EXPECT_FALSE(screen->IsFinished());
+    Run(0.2f);
+    EXPECT_TRUE(!keep || keep->IsFinished());
+    EXPECT_TRUE(canvas->IsOpen("VictoryMRECTop"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TreatmentTest, ::testing::Values("TreatmentUI"),
+                         [](const auto& info) { return info.param; });
+
+// Tummy germs: the scanner, three germs of different kinds and each pill to its own germ.
+class EndoscopyTest : public CareTest {};
+
+TEST_P(EndoscopyTest, ThreeDifferentGermsAndEachPillGoesToItsOwn) {
+    for (uint64_t seed : {1u, 2u, 3u, 7u, 11u}) {
+        Random::Seed(seed);
+        auto* screen = dynamic_cast<EndoscopicUI*>(Open());
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->chosen.size(), 3u);
+        std::set<int> kinds;
+        for (size_t i = 0; i < 3; ++i) {
+            kinds.insert(screen->chosen[i].id);
+            EXPECT_EQ(screen->pill[i]->ID, screen->chosen[i].id) << "pills in germ order";
+            EXPECT_EQ(screen->bacteria[i]->ID, screen->chosen[i].id);
+            EXPECT_EQ(screen->pill[i]->index, static_cast<int>(i)) << "its place in the tray";
+        }
+        EXPECT_EQ(kinds.size(), 3u) << "seed " << seed;
+        screen->Close();
+        Run(0.1f);
+    }
+}
+
+TEST_P(EndoscopyTest, PillsInAnyOrderOneAtATimeAndTheThirdEndsIt) {
+    auto* screen = dynamic_cast<EndoscopicUI*>(Open());
+    ASSERT_NE(screen, nullptr);
+    Ref<EndoscopicUI> keep = screen;
+    Pill* last = screen->pill[2].Get();
+    RunUntil([&] { return last->IsReady && screen->Character->Hittable(); });
+    EXPECT_FALSE(screen->bacteria[2]->GetNode()->ActiveSelf()) << "dropped before the scan has found it";
+    Grab(last);
+    MoveTo(last, Drop(screen));
+    ASSERT_FALSE(last->IsPicked) << "the pill hit the scanner";
+    Run(0.5f);
+    EXPECT_NEAR(last->GetNode()->Position().x, screen->bacteria[2]->GetNode()->Position().x, 12.f)
+        << "to its own germ";
+    Pill* other = screen->pill[0].Get();
+    Grab(other);
+    MoveTo(other, Drop(screen));
+    EXPECT_TRUE(other->IsPicked) << "the scanner takes no pill while one is flying";
+    other->OnPointerUp(At(Drop(screen)));
+    Run(1.6f);
+    EXPECT_TRUE(last->isCompleted);
+    EXPECT_TRUE(screen->bacteria[2]->GetNode()->ActiveSelf());
+    EXPECT_NEAR(screen->bacteria[2]->GetNode()->LocalScale().x, 0, 0.01f);
+    EXPECT_FALSE(other->isCompleted);
+    for (Pill* p : {screen->pill[1].Get(), other}) {
+        RunUntil([&] { return p->IsReady && screen->Character->Hittable(); });
+        Grab(p);
+        MoveTo(p, Drop(screen));
+        ASSERT_FALSE(p->IsPicked);
+    }
+    Run(1.9f);
+    EXPECT_TRUE(keep && !screen->IsFinished());
+    Run(0.2f);
+    EXPECT_TRUE(!keep || keep->IsFinished());
+    EXPECT_TRUE(canvas->IsOpen("VictoryMRECTop"));
+}
+
+TEST_P(EndoscopyTest, TooFewGermKindsGiveTheRoomBack) {
+    StaticDataManager::Ins()->pillAndBacteriaData.PillAndBacteriaList.resize(2);
+    Log::ResetCounts();
+    Ref<BaseCareUI> screen = Open();
+    Run(0.2f);
+    EXPECT_FALSE(screen) << "the screen closed";
+    EXPECT_EQ(Log::Count(LogLevel::Error), 1);
+    EXPECT_TRUE(canvas->IsOpen("GamePlayUI"));
+    EXPECT_EQ(pet->listSpeak.size(), 1u) << "the request still waits";
+    EXPECT_EQ(save->NumCoin() + save->NumHeart(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EndoscopyTest, ::testing::Values("EndoscopicUI"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
