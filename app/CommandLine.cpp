@@ -39,6 +39,11 @@ Paw Care, a pet-care game for young children.
   --window WxH        the window's size in pixels (fitted to the screen); headless, the
                       size of the frame drawn (default 1920x1080)
   --fullscreen        fill the whole screen at its own resolution
+  --record FILE       record the run to FILE: seed, starting save, clock, input (docs/replay.md)
+  --replay FILE       play a recorded run back frame for frame (headless or in a window); the
+                      save is restored into --data-dir (an empty folder) or a fresh temporary one,
+                      and a checkpoint that no longer matches stops it with 1, naming the frame
+  --replay-shots DIR  with --replay: save the screenshots the recorded run took into DIR
   --log FILE          also write the debug log to FILE
   --log-level L       lowest level logged: info, warning or error (default info)
   --help              print this text and exit
@@ -103,6 +108,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 if (!o.clock)
                     r.error = fmt::format("--clock: '{}' is not a date: write \"YYYY-MM-DD HH:MM:SS\"", v);
             }
+        } else if (a == "--record") {
+            value(i, a, o.recordFile);
+        } else if (a == "--replay") {
+            value(i, a, o.replayFile);
+        } else if (a == "--replay-shots") {
+            value(i, a, o.replayShots);
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--fullscreen") {
@@ -129,6 +140,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             r.error = fmt::format("unknown flag '{}'", a);
         }
     }
+    // A replay brings its own seed, clock, network and input.
+    if (r.error.empty() && !o.replayFile.empty()) {
+        const char* clash = !o.scriptFile.empty()   ? "--script"
+                            : !o.recordFile.empty() ? "--record"
+                            : o.seed                ? "--seed"
+                            : o.clock               ? "--clock"
+                            : o.offline             ? "--offline"
+                            : o.windowWidth > 0     ? "--window"
+                            : o.fullscreen          ? "--fullscreen"
+                                                    : nullptr;
+        if (clash)
+            r.error = fmt::format("--replay: {} cannot be used with it (the record has its own)", clash);
+    }
+    if (r.error.empty() && !o.replayShots.empty() && o.replayFile.empty())
+        r.error = "--replay-shots: only with --replay";
     return r;
 }
 

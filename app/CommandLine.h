@@ -23,6 +23,9 @@ struct Options {
     int windowWidth = 0;          // --window WxH: the window's (or, headless, the frame's) size
     int windowHeight = 0;
     bool fullscreen = false;  // --fullscreen: the whole screen, at its own resolution
+    std::string recordFile;   // --record: the run is recorded to FILE
+    std::string replayFile;   // --replay: the run replays FILE
+    std::string replayShots;  // --replay-shots: where a replay saves the record's screenshots
     bool help = false;
 };
 

@@ -9,6 +9,10 @@
 #include <memory>
 #include <optional>
 
+#include <stdlib.h>
+
+#include "app/Recorder.h"
+#include "app/Replayer.h"
 #include "app/ScriptRunner.h"
 #include "engine/app/Application.h"
 #include "engine/assets/Assets.h"
@@ -28,6 +32,8 @@ namespace pawcare {
 namespace {
 
 constexpr const char* kFirstScene = "Idle";
+// SDL's key code for F9 (SDLK_F9), the debug key that keeps a flight record.
+[[maybe_unused]] constexpr int kFlightRecordKey = 0x40000042;
 
 bool WriteState(const std::string& file, const nlohmann::json& picture) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -57,19 +63,38 @@ int RunGame(const Options& options) {
         runner->saveScreenshot = [](const std::string& file) { return Renderer::SaveScreenshot(file); };
     }
 
+    // A replay brings its seed, clock and save; the save goes into an empty folder, never over one.
+    std::optional<Replayer> replayer;
+    std::string dataDir = options.dataDir;
+    bool headless = options.headless;
+    if (!options.replayFile.empty()) {
+        replayer.emplace();
+        std::string error;
+        if (dataDir.empty()) {
+            char folder[] = "/tmp/pawcare-replay-XXXXXX";
+            if (mkdtemp(folder)) dataDir = folder;
+        }
+        if (!replayer->Load(options.replayFile, error) || !replayer->Restore(dataDir, error)) {
+            fmt::print(stderr, "pawcare: --replay: {}\n", error);
+            return 2;
+        }
+        replayer->shotsFolder = options.replayShots;
+    }
+
     if (!options.logFile.empty() && !Log::OpenFile(options.logFile)) {
         Log::Error("--log: cannot write '{}'", options.logFile);
     }
-    if (options.headless) {
+    if (headless) {
         // No display and no sound card are needed; a caller's own choice of drivers is kept.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     if (!options.assetsDir.empty()) Assets::SetRoot(options.assetsDir);
-    if (!options.dataDir.empty()) Storage::SetDataFolder(options.dataDir);
+    if (!dataDir.empty()) Storage::SetDataFolder(dataDir);
+    if (replayer) Log::Info("Replaying '{}' with its save in '{}'", options.replayFile, dataDir);
     platform::Reachability::SetForcedOffline(options.offline);
     // Headless runs keep a clock of their own, so a seeded run replays alike on any day.
-    if (options.headless) {
+    if (headless) {
         platform::DeviceClock::UseFrameTime(
             options.clock.value_or(*platform::DeviceClock::ParseDate(platform::DeviceClock::kDefaultStart)));
     } else {
@@ -77,7 +102,10 @@ int RunGame(const Options& options) {
         if (options.clock)
             platform::DeviceClock::Shift(*options.clock - platform::DeviceClock::WallSeconds());
     }
-    Random::Seed(options.seed ? *options.seed : static_cast<uint64_t>(std::time(nullptr)));
+    uint64_t seed = replayer       ? replayer->Seed()
+                    : options.seed ? *options.seed
+                                   : static_cast<uint64_t>(std::time(nullptr));
+    Random::Seed(seed);
     Templates::InstallSceneSource();
     StatePicture::AddSection("online", [] { return platform::Reachability::IsOnline(); });
     StatePicture::AddSection("platform", [] { return platform::PlatformRequests::Picture(); });
@@ -94,8 +122,12 @@ int RunGame(const Options& options) {
             return s;
         });
 
+    if (replayer) StatePicture::AddSection("replay", [&replayer] { return replayer->Picture(); });
+
+    // Every run but a replay keeps a flight recorder; --record also writes it out.
+    Recorder recorder;
     AppConfig config;
-    config.headless = options.headless;
+    config.headless = headless;
     config.seconds = options.seconds;
     config.frames = options.frames;
     config.fullscreen = options.fullscreen;
@@ -103,6 +135,14 @@ int RunGame(const Options& options) {
         config.width = config.headlessWidth = options.windowWidth;
         config.height = config.headlessHeight = options.windowHeight;
         config.fitToScreen = true;
+    }
+    if (replayer) {
+        // The recorded screen, so positions and the picture come out the same.
+        config.width = config.headlessWidth = static_cast<int>(replayer->Screen().x);
+        config.height = config.headlessHeight = static_cast<int>(replayer->Screen().y);
+        config.frameTime = [&replayer](float measured) { return replayer->FrameTime(measured); };
+    } else {
+        config.frameTime = [&recorder](float measured) { return recorder.FrameTime(measured); };
     }
     bool limited = options.seconds >= 0 || options.frames >= 0;
     bool outputsFailed = false;
@@ -112,6 +152,21 @@ int RunGame(const Options& options) {
         Log::Info("Paw Care starting");
         // Leading pref lines seed the save before the game reads it.
         if (runner) runner->RunLeading();
+        if (replayer) {
+            replayer->Begin();
+        } else {
+            std::string error;
+            if (!recorder.Begin({options.recordFile, headless, seed}, error)) {
+                Log::Error("{}", error);
+                Application::Quit(1);
+            }
+#ifndef NDEBUG
+            // F9 keeps what just happened as a replay file, for a bug report.
+            Application::KeyPressed().Add([live](int key) {
+                if (*live && key == kFlightRecordKey) Recorder::SaveFlightRecord("request");
+            });
+#endif
+        }
         // The slot outlives this run; the flag keeps a later quit from reaching into it.
         Application::Quitting().Add([live, &options, &outputsFailed] {
             if (!*live || options.screenshotFile.empty()) return;
@@ -119,7 +174,7 @@ int RunGame(const Options& options) {
         });
         SceneManager::LoadScene(kFirstScene);
     };
-    auto frame = [&] {
+    auto scriptFrame = [&] {
         if (!runner) return;
         if (runner->Finished() && !runner->Failed()) {
             // A headless scripted run with no limits ends with its script.
@@ -132,6 +187,14 @@ int RunGame(const Options& options) {
             Application::Quit(1);
         }
     };
+    auto frame = [&] {
+        if (replayer) {
+            replayer->Step();
+            return;
+        }
+        scriptFrame();
+        recorder.EndInput();
+    };
     int code = Application::Run(config, start, frame);
     *live = false;
 
@@ -140,11 +203,14 @@ int RunGame(const Options& options) {
                    runner->CurrentLine());
         code = 1;
     }
+    if (replayer) code = replayer->Finish(code);
+    recorder.Finish(code);
     if (!options.stateFile.empty() && !WriteState(options.stateFile, StatePicture::Take()))
         outputsFailed = true;
     if (outputsFailed && code == 0) code = 1;
 
     StatePicture::RemoveSection("script");
+    StatePicture::RemoveSection("replay");
     Engine::Shutdown();
     Log::CloseFile();
     return code;

@@ -1,5 +1,7 @@
 #include "app/ScriptRunner.h"
 
+#include "app/Recorder.h"
+
 #include <fmt/format.h>
 
 #include "engine/app/Application.h"
@@ -330,6 +332,7 @@ bool ScriptRunner::Run(const Command& c) {
             return r.holds;
         }
         case K::Screenshot:
+            if (auto* r = Recorder::Active()) r->Screenshot(c.text);
             if (!saveScreenshot || !saveScreenshot(c.text))
                 Fail(c, fmt::format("the screenshot {} could not be saved", c.text));
             return !Failed();
@@ -341,26 +344,32 @@ bool ScriptRunner::Run(const Command& c) {
             return true;
         case K::Offline:
             platform::Reachability::SetForcedOffline(c.on);
+            if (auto* r = Recorder::Active()) r->Offline(c.on);
             return true;
         case K::Speed:
             // What the debug speed buttons set: the chosen speed, under any pause that is held.
             engine::Time::SetSpeed(static_cast<float>(c.seconds));
+            if (auto* r = Recorder::Active()) r->Speed(static_cast<float>(c.seconds));
             return true;
         case K::Pref:
             engine::Prefs::SetInt(c.key, c.number);
+            if (auto* r = Recorder::Active()) r->Pref(c.key, c.number);
             return true;
         case K::PrefString:
             engine::Prefs::SetString(c.key, c.text);
+            if (auto* r = Recorder::Active()) r->PrefString(c.key, c.text);
             return true;
         case K::Monkey: {
             if (phase_ == 0) {
-                // Its own draws, seeded from the run's seed, so the same seed replays the same child.
-                auto seed = static_cast<uint64_t>(engine::Random::Range(0, 1 << 30));
+                // Its own draws, seeded from the run's seed, so the same seed replays the same child. It
+                // takes nothing from the game's random source: a replay without the script draws the same.
+                uint64_t seed = engine::Random::CurrentSeed() * 6364136223846793005ull + ++monkeys_;
                 monkey_ = std::make_unique<Monkey>(seed, c.seconds);
                 phase_ = 1;
             }
             bool done = monkey_->Step();
             if (monkey_->Failed()) {
+                Recorder::SaveFlightRecord("monkey", monkey_->Failure());
                 Fail(c, fmt::format("monkey: {} ({})", monkey_->Failure(), monkey_->Summary()));
                 monkey_.reset();
                 return false;
@@ -372,6 +381,7 @@ bool ScriptRunner::Run(const Command& c) {
         }
         case K::Clock:
             platform::DeviceClock::Shift(c.seconds);
+            if (auto* r = Recorder::Active()) r->Clock(c.seconds);
             return true;
     }
     return true;

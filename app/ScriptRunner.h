@@ -49,7 +49,9 @@ private:
     engine::Vec2 from_, to_;
     engine::Vec2 fingerPos_;
     int finger_ = 0;
-    int nextFinger_ = 101;  // beside the mouse (0) and the first real touches
+    int nextFinger_ = 101;
+    uint64_t monkeys_ =
+        0;  // monkeys started, each seeded apart  // beside the mouse (0) and the first real touches
     std::unique_ptr<Monkey> monkey_;
     std::string failure_;
 };

@@ -17,6 +17,8 @@ struct ClockState {
     double startWall = 0;      // frame-time mode: the wall clock at the start
     double startUnscaled = 0;  // frame-time mode: the engine's unscaled time at the start
     double shift = 0;          // what the person holding the phone moved the date by
+    bool pinned = false;
+    double pinWall = 0, pinMonotonic = 0;  // pinned readings
 };
 ClockState g_clock;
 
@@ -52,12 +54,14 @@ bool Skip(std::string_view& s, std::string_view any) {
 }  // namespace
 
 double DeviceClock::MonotonicSeconds() {
+    if (g_clock.pinned) return g_clock.pinMonotonic;
     if (!g_clock.frameTime) return RealMonotonic();
     double t = engine::Time::unscaledTime - g_clock.startUnscaled;
     return t < 0 ? 0 : t;
 }
 
 double DeviceClock::WallSeconds() {
+    if (g_clock.pinned) return g_clock.pinWall;
     double base = g_clock.frameTime ? g_clock.startWall + MonotonicSeconds() : RealWall();
     return base + g_clock.shift;
 }
@@ -79,6 +83,17 @@ void DeviceClock::UseRealTime() {
 
 void DeviceClock::Shift(double seconds) {
     g_clock.shift += seconds;
+    if (g_clock.pinned) g_clock.pinWall += seconds;
+}
+
+void DeviceClock::Pin(double wallSeconds, double monotonicSeconds) {
+    g_clock.pinned = true;
+    g_clock.pinWall = wallSeconds;
+    g_clock.pinMonotonic = monotonicSeconds;
+}
+
+void DeviceClock::Unpin() {
+    g_clock.pinned = false;
 }
 
 std::optional<double> DeviceClock::ParseDate(std::string_view s) {

@@ -34,6 +34,11 @@ public:
     static void UseRealTime();
     // Moves the wall clock as someone changing the phone's date would; the monotonic clock stays.
     static void Shift(double seconds);
+    // Holds both clocks at these readings until the next Pin or Unpin (a shift still moves the wall
+    // clock): a recorded window run reads the machine's clocks once a frame, and its replay hands the
+    // same readings back.
+    static void Pin(double wallSeconds, double monotonicSeconds);
+    static void Unpin();
 
     // "YYYY-MM-DD HH:MM:SS" (or "YYYY-MM-DDTHH:MM:SS", seconds optional) to wall-clock seconds; empty
     // when the text is no valid date.

@@ -15,6 +15,7 @@ namespace {
 bool g_forcedOffline = false;
 double g_lastProbe = -1;
 bool g_lastResult = true;
+std::optional<bool> g_answer;
 
 bool ProbeSystem() {
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -39,6 +40,15 @@ bool ProbeSystem() {
 
 bool Reachability::IsOnline() {
     if (g_forcedOffline) return false;
+    if (g_answer) return *g_answer;
+    return SystemOnline();
+}
+
+void Reachability::SetSystemAnswer(std::optional<bool> online) {
+    g_answer = online;
+}
+
+bool Reachability::SystemOnline() {
     if (engine::Application::Headless()) return true;
     // The game asks every frame; the system is asked at most once a second.
     double now = engine::Time::unscaledTime;

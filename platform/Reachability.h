@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 
 namespace platform {
 
@@ -12,6 +13,11 @@ public:
     static bool IsOnline();
     static void SetForcedOffline(bool offline);
     static bool ForcedOffline();
+    // What the system reports, forced offline aside (asked at most once a second; headless: online).
+    static bool SystemOnline();
+    // Pins the system's answer (a recorded session reads it once a frame, its replay hands it back);
+    // empty asks the system again. Forcing offline still wins.
+    static void SetSystemAnswer(std::optional<bool> online);
 };
 
 }  // namespace platform

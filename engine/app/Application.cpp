@@ -31,6 +31,7 @@ struct AppState {
     SDL_Window* window = nullptr;
     ActionSlot<bool> focus;
     ActionSlot<> quitting;
+    ActionSlot<int> keys;
     std::map<SDL_FingerID, int> fingers;
     int nextFinger = 1;
     bool hasSafeArea = false;
@@ -115,6 +116,7 @@ void PumpEvents() {
                 InputField::TypeText(e.text.text);
                 break;
             case SDL_KEYDOWN:
+                a.keys.Invoke(static_cast<int>(e.key.keysym.sym));
                 if (e.key.keysym.sym == SDLK_BACKSPACE)
                     InputField::Backspace();
                 else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
@@ -247,6 +249,7 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
             dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
             last = now;
         }
+        if (config.frameTime) dt = config.frameTime(dt);
         Engine::Frame(dt);
         frames++;
         if (!a.headless) {
@@ -328,6 +331,9 @@ ActionSlot<>& Application::Quitting() {
 }
 const Application::FrameStats& Application::Stats() {
     return A().stats;
+}
+ActionSlot<int>& Application::KeyPressed() {
+    return A().keys;
 }
 
 }  // namespace engine

@@ -23,6 +23,9 @@ struct AppConfig {
     double seconds = -1;  // stop after this much simulated time (negative: never)
     int64_t frames = -1;  // stop after this many frames (negative: never)
     std::string title = "Paw Care";
+    // When set, decides each frame's real seconds from the measured ones (headless: 1/60); a recorder
+    // notes them, a replay hands back the recorded ones.
+    std::function<float(float measured)> frameTime;
 };
 
 // The window's size for a wanted size on a usable screen area: the same shape, no larger than the area.
@@ -57,6 +60,8 @@ public:
     static ActionSlot<bool>& FocusChanged();
     // Raised when the loop ends, while the renderer is still up (a last screenshot can be saved).
     static ActionSlot<>& Quitting();
+    // Raised with the SDL key code of each key pressed in a window (debug controls).
+    static ActionSlot<int>& KeyPressed();
 
     // How the run's frames went, in real time. A window run logs them when it ends.
     struct FrameStats {

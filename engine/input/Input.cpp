@@ -5,6 +5,7 @@
 namespace engine {
 
 void Input::BeginFrame() {
+    Pass(InputEvent::Kind::FrameStart);
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
@@ -15,6 +16,7 @@ void Input::BeginFrame() {
 }
 
 void Input::FingerDown(int id, Vec2 screen) {
+    if (!Pass(InputEvent::Kind::Down, id, screen)) return;
     for (auto& t : touches_)
         if (t.fingerId == id) {
             // A finger that went down again before we saw it lift: restart it.
@@ -25,6 +27,7 @@ void Input::FingerDown(int id, Vec2 screen) {
 }
 
 void Input::FingerMove(int id, Vec2 screen) {
+    if (!Pass(InputEvent::Kind::Move, id, screen)) return;
     for (auto& t : touches_)
         if (t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
             t.deltaPosition += screen - t.position;
@@ -35,6 +38,7 @@ void Input::FingerMove(int id, Vec2 screen) {
 }
 
 void Input::FingerUp(int id, Vec2 screen, bool canceled) {
+    if (!Pass(canceled ? InputEvent::Kind::Cancel : InputEvent::Kind::Up, id, screen)) return;
     for (auto& t : touches_)
         if (t.fingerId == id) {
             t.deltaPosition += screen - t.position;
@@ -45,6 +49,7 @@ void Input::FingerUp(int id, Vec2 screen, bool canceled) {
 }
 
 void Input::CancelAll() {
+    if (!Pass(InputEvent::Kind::CancelAll)) return;
     for (auto& t : touches_) t.phase = TouchPhase::Canceled;
 }
 
