@@ -6,7 +6,7 @@ import org.libsdl.app.SDLActivity;
 public class PawCareActivity extends SDLActivity {
     @Override
     protected String[] getLibraries() {
-        return new String[] {"c++_shared", "SDL2", "SDL2_image", "SDL2_mixer", "SDL2_ttf", "main"};
+        return new String[] {"c++_shared", "SDL2", "SDL2_image", "SDL2_mixer", "SDL2_ttf", "box2d", "main"};
     }
 
     @Override
