@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <charconv>
+#include <cmath>
 
 #include "platform/DeviceClock.h"
 
@@ -80,7 +81,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.seed = s;
         } else if (a == "--seconds") {
             double s = 0;
-            if (value(i, a, v) && (!ParseNumber(v, s) || s < 0))
+            if (value(i, a, v) && (!ParseNumber(v, s) || !std::isfinite(s) || s < 0))
                 r.error = fmt::format("--seconds: '{}' is not a number of seconds", v);
             else if (r.error.empty())
                 o.seconds = s;

@@ -37,7 +37,8 @@ constexpr const char* kFirstScene = "Idle";
 
 bool WriteState(const std::string& file, const nlohmann::json& picture) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << picture.dump(2) << "\n";
+    // Preference strings are whatever a save holds; bytes that are not UTF-8 are written as U+FFFD.
+    out << picture.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     out.close();
     if (!out) engine::Log::Error("--state: cannot write '{}'", file);
     return static_cast<bool>(out);

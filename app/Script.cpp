@@ -72,7 +72,7 @@ std::string Tokenize(std::string_view line, std::vector<Token>& out, std::string
 bool ParseDouble(std::string_view s, double& out) {
     if (s.empty()) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && out == out;  // rejects nan
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);  // rejects nan and inf
 }
 
 bool ParseInt(std::string_view s, int& out) {

@@ -44,7 +44,7 @@ Node* Search(Node* n, std::string_view path, bool hasSlash, bool activeOnly) {
 
 std::string Show(const Json& j) {
     if (j.is_null()) return "missing";
-    std::string s = j.dump();
+    std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
     return s.size() > 60 ? s.substr(0, 57) + "..." : s;
 }
 

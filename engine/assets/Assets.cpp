@@ -1,6 +1,7 @@
 #include "engine/assets/Assets.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -40,7 +41,14 @@ std::string Join(std::string_view path) {
     return full;
 }
 
+// A folder opens like a file on Linux and reports a size near 2^63; it is no asset.
+bool IsFolderOrDevice(const std::string& full) {
+    struct stat st {};
+    return ::stat(full.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool FileExists(const std::string& full) {
+    if (IsFolderOrDevice(full)) return false;
     // SDL_RWFromFile also reaches into the Android package, where stat cannot.
     SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb");
     if (!rw) return false;
@@ -141,7 +149,10 @@ struct AsyncLoader {
         for (auto& job : ready) {
             pending--;
             if (!job.text)
-                Log::Error("Asset '{}' could not be read (looked under '{}')", job.path, RootRef());
+                Log::Error(
+                    "Asset '{}' could not be read (looked under '{}'; folders and files over {} MB are not "
+                    "read)",
+                    job.path, RootRef(), Assets::kMaxFileBytes >> 20);
             if (job.callback) job.callback(std::move(job.text));
         }
     }
@@ -185,15 +196,24 @@ bool Assets::Exists(std::string_view path, std::initializer_list<std::string_vie
 }
 
 std::optional<std::string> Assets::ReadFile(const std::string& fullPath) {
+    if (IsFolderOrDevice(fullPath)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
     if (!rw) return std::nullopt;
     std::string text;
     Sint64 size = SDL_RWsize(rw);
+    if (size > static_cast<Sint64>(kMaxFileBytes)) {
+        SDL_RWclose(rw);
+        return std::nullopt;
+    }
     if (size > 0) text.reserve(static_cast<size_t>(size));
     char buffer[16384];
     for (;;) {
         size_t n = SDL_RWread(rw, buffer, 1, sizeof buffer);
         if (n == 0) break;
+        if (text.size() + n > kMaxFileBytes) {
+            SDL_RWclose(rw);
+            return std::nullopt;
+        }
         text.append(buffer, n);
     }
     SDL_RWclose(rw);
@@ -204,7 +224,10 @@ std::optional<std::string> Assets::LoadText(std::string_view path) {
     std::string full = Resolve(path, {".json", ".txt"});
     std::optional<std::string> text;
     if (!full.empty()) text = ReadFile(full);
-    if (!text) Log::Error("Asset '{}' could not be read (looked under '{}')", path, RootRef());
+    if (!text)
+        Log::Error(
+            "Asset '{}' could not be read (looked under '{}'; folders and files over {} MB are not read)",
+            path, RootRef(), kMaxFileBytes >> 20);
     return text;
 }
 

@@ -27,8 +27,10 @@ public:
 
     // A text asset (.json, else .txt). Missing or unreadable files are logged with the path.
     static std::optional<std::string> LoadText(std::string_view path);
-    // Reads a whole file by its full name; no logging.
+    // Reads a whole file by its full name; no logging. Folders and files over kMaxFileBytes read as
+    // nothing: a bad path must not stall the loader or fill memory.
     static std::optional<std::string> ReadFile(const std::string& fullPath);
+    static constexpr size_t kMaxFileBytes = size_t{64} << 20;
 
     // Reads in the background; `done` runs on the main thread from the next frame on (never inside
     // this call), with std::nullopt when the file is missing (the error is logged then).

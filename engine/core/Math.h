@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -59,6 +60,12 @@ inline constexpr float Lerp(float a, float b, float t) {
 }
 inline constexpr float Clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+// Balances and counters stop at the ends of int instead of overflowing.
+inline constexpr int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }
 
 // A 2D affine transform: [a c tx; b d ty]. The z of a world position is carried separately.

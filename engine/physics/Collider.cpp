@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -87,9 +88,33 @@ Placement Collider::ComputePlacement() {
     return p;
 }
 
+bool Collider::UsableGeometry() {
+    using physics_detail::Usable;
+    Node* n = GetNode();
+    Settings s = CurrentSettings();
+    bool usable = Usable(n->WorldMatrix()) && Usable(NodeAngle(n)) && Usable(s.offset) &&
+                  std::all_of(s.geometry.begin(), s.geometry.end(), [](float v) { return Usable(v); });
+    if (usable) {
+        reportedUnusable_ = false;
+        return true;
+    }
+    if (!reportedUnusable_)
+        Log::Error(
+            "Collider of '{}' is left out of the physics: its position, scale or size is not a usable "
+            "number",
+            n->Path());
+    reportedUnusable_ = true;
+    return false;
+}
+
 void Collider::Sync(bool reattach) {
     if (!registered_) return;
     Node* n = GetNode();
+    if (!UsableGeometry()) {
+        DestroyAll();
+        syncedVersion_ = n->TransformVersion() - 1;  // looked at again after the next change
+        return;
+    }
     bool moved = n->TransformVersion() != syncedVersion_;
     if (moved || reattach) {
         Rigidbody2D* rb = NearestBody(n);
@@ -153,9 +178,9 @@ void Collider::Rebuild(const Placement& placement) {
         b2FixtureDef def;
         def.shape = set.shapes[i];
         // Triggers add no mass; the others share it by area unless the body sets its own.
-        def.density = isTrigger ? 0.f : std::max(density, 0.f);
-        def.friction = std::max(friction, 0.f);
-        def.restitution = std::max(bounciness, 0.f);
+        def.density = isTrigger || !physics_detail::Usable(density) ? 0.f : std::max(density, 0.f);
+        def.friction = physics_detail::Usable(friction) ? std::max(friction, 0.f) : 0.f;
+        def.restitution = physics_detail::Usable(bounciness) ? std::max(bounciness, 0.f) : 0.f;
         def.isSensor = isTrigger;
         def.userData.pointer = reinterpret_cast<uintptr_t>(this);
         fixtures_[static_cast<size_t>(i)] = body->CreateFixture(&def);

@@ -80,6 +80,8 @@ private:
     void DestroyAll();
     b2Body* Body() const;
     physics_detail::Placement ComputePlacement();
+    // False (logged once) while the node's transform or the shape is beyond what Box2D can take.
+    bool UsableGeometry();
 
     Rigidbody2D* attached_ = nullptr;
     b2Body* ownBody_ = nullptr;  // the static body of a collider without a Rigidbody2D
@@ -88,6 +90,7 @@ private:
     int fixtureCount_ = 0;
     uint64_t enableOrder_ = 0;
     bool registered_ = false;
+    bool reportedUnusable_ = false;
     uint32_t syncedVersion_ = 0;
     int builtLayer_ = -1;
     uint32_t builtMatrix_ = 0;

@@ -474,6 +474,7 @@ Vec2 Physics2D::Gravity() {
 }
 
 void Physics2D::SetGravity(Vec2 gravity) {
+    if (!physics_detail::Usable(gravity)) return;
     S().gravity = gravity;
     if (!S().world) return;
     S().world->SetGravity(ToB2(gravity));
@@ -562,6 +563,7 @@ std::vector<Collider*> Physics2D::OverlapPointAll(Vec2 point, uint32_t layerMask
 
 int Physics2D::OverlapPointAll(Vec2 point, uint32_t layerMask, std::vector<Collider*>& out) {
     out.clear();
+    if (!physics_detail::Usable(point)) return 0;
     Simulation::SyncAll();
     b2Vec2 p = ToB2(point);
     b2AABB box;
@@ -582,6 +584,8 @@ Collider* Physics2D::OverlapPoint(Vec2 point, uint32_t layerMask) {
 int Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float angle, uint32_t layerMask,
                              std::vector<Collider*>& out) {
     out.clear();
+    if (!physics_detail::Usable(center) || !physics_detail::Usable(size) || !physics_detail::Usable(angle))
+        return 0;
     Simulation::SyncAll();
     physics_detail::BoxProbe probe(center, size, angle * kDeg2Rad);
     b2Transform identity;
@@ -602,6 +606,8 @@ Collider* Physics2D::OverlapBox(Vec2 center, Vec2 size, float angle, uint32_t la
 
 RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
     RaycastHit2D hit;
+    if (!physics_detail::Usable(origin) || !physics_detail::Usable(direction) || std::isnan(distance))
+        return hit;
     float length = direction.Length();
     if (length < 1e-6f || distance <= 0) {
         hit.collider = OverlapPoint(origin, layerMask);

@@ -24,6 +24,19 @@ inline Vec2 FromB2(const b2Vec2& v) {
 // Shapes narrower than this would make Box2D build degenerate polygons.
 inline constexpr float kMinExtent = 0.005f;
 
+// Box2D asserts on numbers that are not finite, and its broad phase loses all precision far beyond any
+// room; coordinates, sizes and speeds past this bound are kept out of it.
+inline constexpr float kMaxMagnitude = 1e6f;
+inline bool Usable(float v) {
+    return std::fabs(v) <= kMaxMagnitude;  // false for NaN and the infinities too
+}
+inline bool Usable(Vec2 v) {
+    return Usable(v.x) && Usable(v.y);
+}
+inline bool Usable(const Affine& m) {
+    return Usable(m.a) && Usable(m.b) && Usable(m.c) && Usable(m.d) && Usable(m.tx) && Usable(m.ty);
+}
+
 // A box for overlap tests. Box2D pads polygons with a skin and counts shapes that merely touch as
 // overlapping; the probe and the polygons it meets are tested without the skin, the probe a hair
 // smaller, so that a box sharing an edge with a collider does not overlap it.

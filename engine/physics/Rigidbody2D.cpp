@@ -11,8 +11,18 @@ namespace engine {
 using physics_detail::FromB2;
 using physics_detail::Simulation;
 using physics_detail::ToB2;
+using physics_detail::Usable;
 
 namespace {
+
+bool UsablePlacement(Node* n) {
+    return physics_detail::Usable(n->WorldMatrix()) && Usable(n->EulerAngles().z);
+}
+
+// A template setting Box2D cannot take falls back to its default.
+float Setting(float v, float fallback) {
+    return Usable(v) ? v : fallback;
+}
 
 b2BodyType ToB2Type(RigidbodyType2D t) {
     switch (t) {
@@ -37,15 +47,19 @@ void Rigidbody2D::OnEnable() {
     const Affine& m = n->WorldMatrix();
     b2BodyDef def;
     def.type = ToB2Type(bodyType);
-    def.position = {m.tx, m.ty};
-    def.angle = n->EulerAngles().z * kDeg2Rad;
-    def.linearVelocity = ToB2(pendingVelocity_);
-    def.angularVelocity = pendingAngular_ * kDeg2Rad;
-    def.gravityScale = gravityScale;
-    def.linearDamping = std::max(drag, 0.f);
-    def.angularDamping = std::max(angularDrag, 0.f);
+    // A body whose node is out of Box2D's range waits, switched off, until the node comes back.
+    parked_ = !UsablePlacement(n);
+    if (!parked_) {
+        def.position = {m.tx, m.ty};
+        def.angle = n->EulerAngles().z * kDeg2Rad;
+    }
+    if (Usable(pendingVelocity_)) def.linearVelocity = ToB2(pendingVelocity_);
+    if (Usable(pendingAngular_)) def.angularVelocity = pendingAngular_ * kDeg2Rad;
+    def.gravityScale = Setting(gravityScale, 1);
+    def.linearDamping = std::max(Setting(drag, 0), 0.f);
+    def.angularDamping = std::max(Setting(angularDrag, 0), 0.f);
     def.fixedRotation = freezeRotation;
-    def.enabled = simulated;
+    def.enabled = simulated && !parked_;
     body_ = Simulation::World().CreateBody(&def);
     applied_ = {bodyType, mass, useAutoMass, gravityScale, drag, angularDrag, freezeRotation, simulated};
     ApplyMass();
@@ -71,15 +85,15 @@ void Rigidbody2D::ApplySettings() {
     }
     if (gravityScale != applied_.gravityScale) {
         applied_.gravityScale = gravityScale;
-        body_->SetGravityScale(gravityScale);
+        body_->SetGravityScale(Setting(gravityScale, 1));
     }
     if (drag != applied_.drag) {
         applied_.drag = drag;
-        body_->SetLinearDamping(std::max(drag, 0.f));
+        body_->SetLinearDamping(std::max(Setting(drag, 0), 0.f));
     }
     if (angularDrag != applied_.angularDrag) {
         applied_.angularDrag = angularDrag;
-        body_->SetAngularDamping(std::max(angularDrag, 0.f));
+        body_->SetAngularDamping(std::max(Setting(angularDrag, 0), 0.f));
     }
     if (freezeRotation != applied_.freezeRotation) {
         applied_.freezeRotation = freezeRotation;
@@ -88,7 +102,7 @@ void Rigidbody2D::ApplySettings() {
     }
     if (simulated != applied_.simulated) {
         applied_.simulated = simulated;
-        body_->SetEnabled(simulated);
+        body_->SetEnabled(simulated && !parked_);
     }
     if (mass != applied_.mass || useAutoMass != applied_.useAutoMass) massChanged = true;
     if (massChanged) ApplyMass();
@@ -104,7 +118,7 @@ void Rigidbody2D::ApplyMass() {
     // Keep the colliders' centre and spread of mass, scaled to the mass asked for.
     b2MassData md;
     body_->GetMassData(&md);
-    float want = std::max(mass, 1e-4f);
+    float want = std::max(Setting(mass, 1), 1e-4f);
     if (md.mass > 0) {
         md.I *= want / md.mass;
     } else {
@@ -120,6 +134,11 @@ void Rigidbody2D::SyncFromNode() {
     ApplySettings();
     Node* n = GetNode();
     if (n->TransformVersion() == syncedVersion_) return;
+    if (parked_ != !UsablePlacement(n)) {
+        parked_ = !parked_;
+        body_->SetEnabled(simulated && !parked_);
+    }
+    if (parked_) return;
     const Affine& m = n->WorldMatrix();
     b2Vec2 p{m.tx, m.ty};
     float a = n->EulerAngles().z * kDeg2Rad;
@@ -150,6 +169,7 @@ Vec2 Rigidbody2D::Velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 velocity) {
+    if (!Usable(velocity)) return;
     ApplySettings();
     if (body_)
         body_->SetLinearVelocity(ToB2(velocity));
@@ -162,6 +182,7 @@ float Rigidbody2D::AngularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    if (!Usable(degreesPerSecond)) return;
     ApplySettings();
     if (body_)
         body_->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
@@ -170,6 +191,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
+    if (!Usable(force)) return;
     ApplySettings();
     if (!body_) return;
     if (mode == ForceMode2D::Impulse)
@@ -179,6 +201,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+    if (!Usable(torque)) return;
     ApplySettings();
     if (!body_) return;
     if (mode == ForceMode2D::Impulse)

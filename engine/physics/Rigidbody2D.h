@@ -80,6 +80,7 @@ private:
     b2Body* body_ = nullptr;
     Applied applied_{};
     uint32_t syncedVersion_ = 0;
+    bool parked_ = false;  // the node is beyond what Box2D can take
     Vec2 pendingVelocity_{};
     float pendingAngular_ = 0;
 };

@@ -9,8 +9,10 @@
 namespace engine {
 
 bool SkeletonView::SetSkeletonData(std::string_view path) {
-    dataPath_ = std::string(path);
-    std::shared_ptr<const SkeletonData> data = path.empty() ? nullptr : SkeletonData::Load(path);
+    // `path` may be a view of dataPath_ itself (a view retrying its own path): copy it before replacing.
+    std::string own(path);
+    std::shared_ptr<const SkeletonData> data = own.empty() ? nullptr : SkeletonData::Load(own);
+    dataPath_ = std::move(own);
     SetSkeletonData(data);
     return data != nullptr;
 }

@@ -12,6 +12,14 @@ bool IsSafePetKey(const std::string& key) {
     return engine::Storage::IsSafeFileName(key);
 }
 
+// The setters never store a negative balance; one found in the store reads as 0 until the next change.
+int ReadBalance(const std::string& key) {
+    int value = engine::Prefs::GetInt(key);
+    if (value >= 0) return value;
+    engine::Log::Warning("The balance stored under \"{}\" ({}) is below 0; taken as 0", key, value);
+    return 0;
+}
+
 }  // namespace
 
 void DynamicDataManager::NumCoin(int value) {
@@ -45,8 +53,8 @@ bool DynamicDataManager::Purchase(const std::string& key, int coins, int hearts)
 }
 
 void DynamicDataManager::LoadData() {
-    numCoin = engine::Prefs::GetInt(NumCoinPrefString);
-    numHeart = engine::Prefs::GetInt(NumHeartPrefString);
+    numCoin = ReadBalance(NumCoinPrefString);
+    numHeart = ReadBalance(NumHeartPrefString);
     AcLoadDataAudio.Invoke();
     if (LoadDataPrefs("firstsectiondata") == 0) {
         SaveDataPrefs("firstsectiondata", 1);

@@ -1,5 +1,7 @@
 #include "game/home/CharacterManager.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -140,6 +142,11 @@ void CharacterManager::LoadCharacter(Node* pos) {
     Vec3 at = pos ? pos->Position() : Vec3{};
     for (const PetClass& kind : data->petData.listPet) {
         int n = save->LoadDataPrefs(kind.id);
+        if (n < 0 || n > MaxPetsOfAKind) {
+            Log::Warning("The save holds {} pets of kind \"{}\"; creating {}", n, kind.id,
+                         std::clamp(n, 0, MaxPetsOfAKind));
+            n = std::clamp(n, 0, MaxPetsOfAKind);
+        }
         for (int i = 0; i < n; ++i) {
             Character* pet = SpawnPet(at);
             if (!pet) return;

@@ -30,6 +30,9 @@ public:
     float timeSpeak = 15;
 
     static inline const std::string IndexSpeakContentKey = "indexspeakcontent";
+    // Pets of one kind the room creates at load. Purchases write 1; a damaged or edited count beyond
+    // this would fill memory before the room opens.
+    static constexpr int MaxPetsOfAKind = 10;
 
     void LoadCharacter(engine::Node* pos);
     Character* CreateCharacter(engine::Vec3 pos);

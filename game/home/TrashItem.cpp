@@ -14,6 +14,7 @@
 #include "game/home/ParticleEffect.h"
 #include "game/home/PoolController.h"
 #include "game/hud/CurrencyBar.h"
+#include "game/hud/CurrencyUnit.h"
 #include "game/screens/AudioManager.h"
 #include "game/screens/GameManager.h"
 #include "game/services/AdsManager.h"
@@ -81,14 +82,8 @@ void TrashItem::Pickup() {
             paid = true;
         }
     }
-    if (!paid)
-        // No bar on screen to fly to: the unit still reaches the save.
-        if (DynamicDataManager* save = DynamicDataManager::Ins()) {
-            if (isCoin)
-                save->NumCoin(save->NumCoin() + 1);
-            else
-                save->NumHeart(save->NumHeart() + 1);
-        }
+    // No bar on screen to fly to: the unit still reaches the save.
+    if (!paid) AddCurrencyBalance(isCoin ? CurrencyUnit::coins : CurrencyUnit::heart, 1);
     if (CharacterManager* pets = CharacterManager::Ins()) pets->countTrash -= 1;
     GetNode()->SetActive(false);
     if (PoolController* pools = PoolController::Ins())

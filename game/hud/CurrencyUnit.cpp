@@ -1,5 +1,6 @@
 #include "game/hud/CurrencyUnit.h"
 
+#include "engine/core/Math.h"
 #include "engine/templates/TypeRegistry.h"
 #include "game/foundation/DynamicDataManager.h"
 
@@ -15,7 +16,7 @@ void AddCurrencyBalance(CurrencyUnit unit, int amount) {
     DynamicDataManager* save = DynamicDataManager::Ins();
     if (!save) return;
     if (unit == CurrencyUnit::heart)
-        save->NumHeart(save->NumHeart() + amount);
+        save->NumHeart(engine::SaturatingAdd(save->NumHeart(), amount));
     else
-        save->NumCoin(save->NumCoin() + amount);
+        save->NumCoin(engine::SaturatingAdd(save->NumCoin(), amount));
 }

@@ -1,5 +1,8 @@
 #include "game/services/AdsManager.h"
 
+#include <algorithm>
+
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
 #include "engine/storage/Prefs.h"
@@ -33,15 +36,15 @@ engine::Image* AdPicture(const char* name, engine::Node* parent, const char* spr
 }  // namespace
 
 void AdsManager::Start() {
-    openGameCount = engine::Prefs::GetInt("OpenGameCount", 0);
-    engine::Prefs::SetInt("OpenGameCount", openGameCount + 1);
+    openGameCount = std::max(engine::Prefs::GetInt("OpenGameCount", 0), 0);
+    engine::Prefs::SetInt("OpenGameCount", engine::SaturatingAdd(openGameCount, 1));
 }
 
 void AdsManager::Init() {
     // Start-up calls this from two places; the service starts once per run.
     if (initialised_) return;
     initialised_ = true;
-    engine::Log::Info("Advert service started (launch {})", openGameCount + 1);
+    engine::Log::Info("Advert service started (launch {})", engine::SaturatingAdd(openGameCount, 1));
     platform::AdNetworkProvider::Get().Initialize({});
 }
 

@@ -85,6 +85,26 @@ TEST_F(AssetsTest, BackgroundLoadsArriveOnALaterFrame) {
     EXPECT_FALSE(answered) << "dropped requests never call back";
 }
 
+// A folder named like an asset opens like a file and reports a size near 2^63; a huge file would fill
+// memory. Both read as nothing, with the path logged, in the background too.
+TEST_F(AssetsTest, FoldersAndHugeFilesReadAsNothing) {
+    std::filesystem::create_directories(root / "Data/Folder.json");
+    std::filesystem::resize_file(root / "Data/PetData.json", Assets::kMaxFileBytes + 1);  // sparse
+    EXPECT_FALSE(Assets::LoadText("Data/Folder.json"));
+    EXPECT_FALSE(Assets::LoadText("Data/PetData"));
+    std::vector<bool> got;
+    Assets::SetLockstep(true);
+    Assets::LoadTextAsync("Data/Folder.json",
+                          [&](std::optional<std::string> t) { got.push_back(t.has_value()); });
+    Assets::LoadTextAsync("Data/PetData",
+                          [&](std::optional<std::string> t) { got.push_back(t.has_value()); });
+    Engine::Frame(1.f / 60.f);
+    Assets::SetLockstep(false);
+    EXPECT_EQ(got, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(Log::Contains("Data/Folder.json"));
+    EXPECT_TRUE(Log::Contains("Data/PetData"));
+}
+
 // Headless runs: however long the reads take, every answer comes on the very next frame, in order.
 TEST_F(AssetsTest, InLockstepEveryLoadAnswersOnTheNextFrame) {
     Assets::SetLockstep(true);

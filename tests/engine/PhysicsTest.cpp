@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,38 @@ TEST_F(PhysicsTest, ADynamicBodyFallsAndLandsOnAStaticBox) {
     EXPECT_NEAR(ball->Position().x, 1, 1e-4);
     EXPECT_EQ(ball->Position().z, 2) << "the node keeps its depth";
     EXPECT_NEAR(rb->Velocity().y, 0, 0.05f);
+}
+
+// Numbers from a template or a data asset can be too big for a float or not finite at all; Box2D must
+// never see them, and the colliders come back once their nodes are usable again.
+TEST_F(PhysicsTest, NumbersBox2DCannotTakeLeaveTheColliderOutUntilTheyAreUsableAgain) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Box(Make("floor", {0, -0.5f, 0}), {20, 1});
+    Box(Make("huge", {0, 0, 0}), {3e38f, 3e38f});
+    Node* far = Make("far", {inf, 1, 0});
+    Box(far, {1, 1});
+    Body(far, RigidbodyType2D::Dynamic);
+    Node* scaled = Make("scaled", {2, 2, 0});
+    scaled->SetLocalScale({nan, 1, 1});
+    Box(scaled, {1, 1});
+    Node* ball = Make("ball", {0, 3, 0});
+    ball->AddComponent<CircleCollider2D>()->radius = 0.5f;
+    auto* rb = Body(ball, RigidbodyType2D::Dynamic);
+    rb->SetVelocity({nan, 0});
+    rb->AddForce({inf, 0}, ForceMode2D::Impulse);
+    rb->drag = inf;
+    Steps(100);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 3) << Log::History();
+    EXPECT_NEAR(ball->Position().y, 0.5f, 0.05f) << "the usable parts still simulate";
+    EXPECT_TRUE(Names(Physics2D::OverlapPointAll({inf, 0}, ~0u)).empty());
+    EXPECT_TRUE(Physics2D::Raycast({0, nan}, {0, -1}, 5, ~0u).collider == nullptr);
+
+    far->SetLocalPosition({5, 5, 0});
+    scaled->SetLocalScale({1, 1, 1});
+    Steps(1);
+    EXPECT_EQ(Names(Physics2D::OverlapPointAll({2, 2}, ~0u)), std::vector<std::string>{"scaled"});
+    EXPECT_EQ(Log::Count(LogLevel::Error), 3);
 }
 
 TEST_F(PhysicsTest, ImpulsesChangeVelocityByImpulseOverMassAtOnce) {

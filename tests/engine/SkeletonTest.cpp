@@ -449,6 +449,26 @@ TEST_F(SkeletonTest, GameClockDrivesViewsUnlessTheyRunOnRealTime) {
     EXPECT_NEAR(game->GetAnimationState()->GetCurrent(0)->TrackTime(), 0.8f, 1e-3);
 }
 
+// A view whose file fails to load tries its own stored path again when it starts.
+TEST_F(SkeletonTest, AViewWhoseFileFailsToLoadRetriesItsOwnPathSafely) {
+    Templates::Preload("Prefabs/Broken", R"({
+      "name": "Broken",
+      "components": [{"type": "SkeletonAnimation", "skeletonData": "Skeletons/a-long-missing-figure-name"}],
+      "children": [{"name": "Ui", "components": [
+          {"type": "SkeletonGraphic", "skeletonData": "Skeletons/another-long-missing-figure"}]}]
+    })");
+    Node* n = Templates::Instantiate("Prefabs/Broken");
+    ASSERT_TRUE(n);
+    Frame(1.f / 60.f);
+    auto* view = n->GetComponent<SkeletonAnimation>();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->HasSkeleton());
+    EXPECT_EQ(view->SkeletonDataPath(), "Skeletons/a-long-missing-figure-name");
+    EXPECT_FALSE(view->SetSkeletonData(view->SkeletonDataPath()));
+    EXPECT_EQ(view->SkeletonDataPath(), "Skeletons/a-long-missing-figure-name");
+    EXPECT_TRUE(Log::Contains("a-long-missing-figure-name"));
+}
+
 TEST_F(SkeletonTest, TemplatesSetTheViewsFields) {
     Templates::Preload("Prefabs/Figure", R"({
       "name": "Figure",
