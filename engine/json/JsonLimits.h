@@ -15,6 +15,7 @@ struct JsonLimits {
     size_t maxItems = 1u << 20;        // elements of one array, or members of one object
     size_t maxStringBytes = 1u << 20;  // one string or member name
     double maxNumber = 1e15;           // beyond it, doubles stop holding whole numbers exactly
+    size_t maxNodes = 100000;          // nodes one template instance builds, nested prefabs included
 
     // The limits in force. Set replaces them (tests use it; the game keeps the defaults).
     static const JsonLimits& Current();

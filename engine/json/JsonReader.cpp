@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -33,6 +34,7 @@ public:
     bool start_object(std::size_t n) { return Open(false) && json_sax_dom_parser::start_object(n); }
     bool key(string_t& k) {
         stack_.back().key = k;
+        if (!stack_.back().keys.insert(k).second) duplicates_.push_back(Here());
         if (k.size() > limits_.maxStringBytes)
             return Break(fmt::format("a member name of at most {} bytes", limits_.maxStringBytes),
                          fmt::format("{} bytes", k.size()));
@@ -58,6 +60,8 @@ public:
     }
 
     bool Broken() const { return !expected_.empty(); }
+    // Paths of members named twice in one object; the later one is the one read.
+    const std::vector<std::string>& Duplicates() const { return duplicates_; }
     const std::string& Path() const { return path_; }
     const std::string& Expected() const { return expected_; }
     const std::string& Found() const { return found_; }
@@ -67,6 +71,7 @@ private:
         bool array;
         size_t items = 0;
         std::string key;
+        std::unordered_set<std::string> keys;  // of an object, to notice one named twice
     };
 
     // Counts one more item in the container being read.
@@ -85,7 +90,8 @@ private:
         stack_.push_back({array});
         return true;
     }
-    bool Break(std::string expected, std::string found) {
+    // The path of the item being read.
+    std::string Here() const {
         std::string p;
         for (size_t i = 0; i < stack_.size(); ++i) {
             if (i == 0) continue;  // the outermost container is the file itself
@@ -96,7 +102,10 @@ private:
             const Level& l = stack_.back();
             p = l.array ? JsonReader::Index(p, l.items - 1) : JsonReader::Member(p, l.key);
         }
-        path_ = p;
+        return p;
+    }
+    bool Break(std::string expected, std::string found) {
+        path_ = Here();
         expected_ = std::move(expected);
         found_ = std::move(found);
         return false;
@@ -105,6 +114,7 @@ private:
     const JsonLimits& limits_;
     std::vector<Level> stack_;
     std::string path_, expected_, found_;
+    std::vector<std::string> duplicates_;
 };
 
 }  // namespace
@@ -124,6 +134,8 @@ std::optional<Json> JsonReader::Parse(std::string_view text) {
               "not read");
         return std::nullopt;
     }
+    for (const std::string& path : sax.Duplicates())
+        Warning(path, "each member named once", "it twice", "the later one is read");
     return root;
 }
 

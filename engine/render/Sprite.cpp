@@ -117,7 +117,9 @@ bool Sprite::ParseSvgSize(std::string_view svg, Vec2& size) {
     } else {
         return false;
     }
-    return true;
+    // "inf", or a side so long that the other overflows, would reach the rasteriser as no size at all.
+    constexpr float kMaxSide = 1e5f;
+    return size.x > 0 && size.y > 0 && size.x <= kMaxSide && size.y <= kMaxSide;
 }
 
 std::shared_ptr<Sprite> Sprite::Load(std::string_view path) {

@@ -101,13 +101,20 @@ struct CacheEntry {
 
 struct TemplatesState {
     std::unordered_map<std::string, CacheEntry> cache;
-    std::vector<std::string> building;   // templates being instantiated, innermost last
+    std::vector<std::string> building;  // templates being instantiated, innermost last
+    size_t built = 0;                   // nodes the outermost instance has built so far
+    bool reportedFull = false;
     std::vector<std::string> resolving;  // templates whose bases are being applied, innermost last
 };
 
 TemplatesState& S() {
     static TemplatesState s;
     return s;
+}
+
+void StartCounting() {
+    S().built = 0;
+    S().reportedFull = false;
 }
 
 std::string Normalize(std::string_view path) {
@@ -849,7 +856,16 @@ private:
     Node* BuildNode(const NodeEntry& s, Node* parent, bool hold, bool& active) {
         active = s.active;
         Node* n = nullptr;
-        if (!s.prefab.empty()) n = BuildNested(s, parent, hold, active);
+        // Prefabs nested in prefabs multiply: past the limit the rest of the instance is left out.
+        const bool full = ++S().built > JsonLimits::Current().maxNodes;
+        if (full && !S().reportedFull) {
+            S().reportedFull = true;
+            Log::Error("{}", JsonReader::Format("Template", t_.path, JsonReader::Member(s.json, "children"),
+                                                fmt::format("at most {} nodes in one instance",
+                                                            JsonLimits::Current().maxNodes),
+                                                "more", "the rest left out"));
+        }
+        if (!s.prefab.empty() && !full) n = BuildNested(s, parent, hold, active);
         if (!n) {
             std::string name = s.hasName ? s.name : s.prefab.substr(s.prefab.rfind('/') + 1);
             n = parent ? Node::Create(name, parent) : Node::CreateIn(name, scene_);
@@ -867,6 +883,7 @@ private:
             if (!c.fields.empty()) pending_.push_back({comp, &c, n});
         }
         for (auto& child : s.children) {
+            if (S().built > JsonLimits::Current().maxNodes) break;
             bool childActive = true;
             BuildNode(child, n, false, childActive);
         }
@@ -921,6 +938,7 @@ Node* Templates::Instantiate(std::string_view path, Node* parent) {
         return nullptr;
     }
     auto& building = S().building;
+    if (building.empty()) StartCounting();
     building.push_back(t->path);
     Scene* scene = parent ? parent->GetScene() : SceneManager::ActiveScene();
     Builder b(*t, scene);
@@ -937,6 +955,7 @@ bool Templates::LoadScene(const std::string& name, Scene& scene) {
     TemplatePtr t = Load("Scenes/" + name, true);
     if (!t || !t->ok) return false;
     auto& building = S().building;
+    if (building.empty()) StartCounting();
     building.push_back(t->path);
     std::vector<std::pair<Ref<Node>, bool>> roots;
     Builder b(*t, &scene);

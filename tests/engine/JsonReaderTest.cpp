@@ -65,6 +65,20 @@ TEST_F(JsonReaderTest, AFileBeyondALimitIsRefusedWithWhereItBrokeTheLimit) {
     }
 }
 
+TEST_F(JsonReaderTest, AMemberNamedTwiceIsAWarningAndTheLaterOneIsRead) {
+    JsonReader r("Data asset", "Data/Twice.json");
+    auto j = r.Parse(R"({"price": 1, "list": [{"id": "a", "id": "b"}], "price": 2})");
+    ASSERT_TRUE(j);
+    EXPECT_EQ((*j)["price"], 2);
+    EXPECT_EQ((*j)["list"][0]["id"], "b");
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 2);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0);
+    EXPECT_TRUE(Log::Contains("Data asset \"Data/Twice.json\": list[0].id: expected each member named once"))
+        << Log::History();
+    EXPECT_TRUE(Log::Contains("\"Data/Twice.json\": price: expected each member named once"))
+        << Log::History();
+}
+
 TEST_F(JsonReaderTest, GettersReportTheJsonPathAndKeepTheValueWhenItIsWrong) {
     JsonLimits limits;
     limits.maxNumber = 1000;

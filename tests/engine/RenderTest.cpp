@@ -77,6 +77,9 @@ TEST(SpriteSvgSize, ReadsDeclaredSizes) {
         {R"(<svg stroke-width="3" viewBox="0 0 8 4">)", true, {8, 4}},
         {R"(<svg>)", false, {}},
         {R"(<html width="10" height="10">)", false, {}},
+        {R"(<svg width="inf" height="10">)", false, {}},
+        {R"(<svg viewBox="0 0 inf 10">)", false, {}},
+        {R"(<svg width="1e30" viewBox="0 0 1 1e30">)", false, {}},
     };
     for (auto& c : cases) {
         Vec2 size;

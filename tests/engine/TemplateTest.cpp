@@ -8,6 +8,7 @@
 #include "CoreTestSupport.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Find.h"
+#include "engine/json/JsonLimits.h"
 #include "engine/templates/Templates.h"
 
 using namespace engine;
@@ -440,6 +441,35 @@ Node* InstantiateOverFrame(const TemplateList& templates) {
     PreloadFrame();
     for (auto& [path, json] : templates) Templates::Preload(path, json);
     return Templates::Instantiate(templates.back().first);
+}
+
+// Prefabs of prefabs fan out: ten children of ten children of ... would fill memory long before they
+// were built. One instance stops at the node limit, with one error.
+TEST_F(TemplateTest, NestedPrefabsThatFanOutStopAtTheNodeLimit) {
+    JsonLimits saved = JsonLimits::Current();
+    JsonLimits small = saved;
+    small.maxNodes = 500;
+    JsonLimits::Set(small);
+    std::string ten;
+    for (int i = 0; i < 10; ++i) ten += std::string(i ? "," : "") + R"({"prefab": "Prefabs/Fan%"})";
+    for (int level = 0; level < 8; ++level) {
+        std::string children = ten;
+        for (size_t at; (at = children.find('%')) != std::string::npos;)
+            children.replace(at, 1, std::to_string(level + 1));
+        Templates::Preload(
+            "Prefabs/Fan" + std::to_string(level),
+            level < 7 ? R"({"name": "Fan", "children": [)" + children + "]}" : R"({"name": "Leaf"})");
+    }
+    Node* n = Templates::Instantiate("Prefabs/Fan0");
+    ASSERT_TRUE(n);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 1) << Log::History();
+    EXPECT_TRUE(Log::Contains("at most 500 nodes")) << Log::History();
+    // The next instance counts afresh.
+    Log::ResetCounts();
+    Templates::Preload("Prefabs/Small", R"({"name": "Small", "children": [{"name": "A"}, {"name": "B"}]})");
+    EXPECT_TRUE(Templates::Instantiate("Prefabs/Small"));
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0);
+    JsonLimits::Set(saved);
 }
 
 TEST_F(TemplateTest, DerivedTemplatesInheritTheirBaseAndOverrideItByNodePath) {

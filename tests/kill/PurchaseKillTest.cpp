@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -22,7 +24,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStartBalance = 10'000'000;
-constexpr int kRounds = 150;
+// Kills per run: 150 in ./check; tools/kill-soak asks for thousands through PAWCARE_KILLS.
+int Rounds() {
+    const char* env = std::getenv("PAWCARE_KILLS");
+    int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 150;
+}
 
 // Item n is bought in order: even ones for coins, odd ones for hearts, at a price that varies.
 std::string ItemKey(int n) {
@@ -76,7 +83,8 @@ TEST(PurchaseKillTest, EveryKillLeavesEachPurchaseWholeOrNotMade) {
     int bought = 0;  // purchases reported as done: these must survive
     int torn = 0;
 
-    for (int round = 0; round < kRounds; ++round) {
+    const int rounds = Rounds();
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Prefs::Close();
         int fds[2];
@@ -121,6 +129,8 @@ TEST(PurchaseKillTest, EveryKillLeavesEachPurchaseWholeOrNotMade) {
     EXPECT_GT(bought, 200);
     RecordProperty("purchases", bought);
     RecordProperty("cut_off_purchases", torn);
+    std::printf("%d kills, %d purchases kept, %d launches dropped a purchase cut off in flight\n", rounds,
+                bought, torn);
     fs::remove_all(dir);
     Log::SetConsole(true);
 }
