@@ -3,6 +3,7 @@
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/NodeTweens.h"
+#include "game/screens/CanvasManager.h"
 
 using namespace engine;
 
@@ -42,4 +43,20 @@ void AnimPopup::Play(Vec3 position, Vec3 scale, bool entering, std::function<voi
     Ease ease = entering ? Ease::OutBack : Ease::InBack;
     DOScale(panel, scale, timeAnim).SetEase(ease).SetDelay(timeDelay);
     DOLocalMove(panel, position, timeAnim).SetEase(ease).SetDelay(timeDelay).SetLink(this).OnComplete(done);
+}
+
+void AnimPopup::ExitAndClose(AnimPopup* anim, API::UI::BaseUIMenu* screen, std::function<void()> after) {
+    engine::Ref<API::UI::BaseUIMenu> self = screen;
+    auto close = [self, after] {
+        if (after) after();
+        if (!self) return;
+        if (auto* canvas = API::UI::CanvasManager::Ins(); canvas && canvas->IsOpen(self->UIID))
+            canvas->CloseUI(self.Get());
+        else
+            self->Close();
+    };
+    if (anim)
+        anim->CloseAnim(close);
+    else
+        close();
 }

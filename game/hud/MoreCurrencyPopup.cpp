@@ -67,18 +67,7 @@ void MoreCurrencyPopup::Init(const API::UI::InitParams& initParams) {
 
 void MoreCurrencyPopup::CloseBtnOnClick() {
     if (Anim && Anim->isAnimPlaying) return;
-    Ref<MoreCurrencyPopup> self = this;
-    auto close = [self] {
-        if (!self) return;
-        if (auto* canvas = API::UI::CanvasManager::Ins())
-            canvas->CloseUI(self.Get());
-        else
-            self->Close();
-    };
-    if (Anim)
-        Anim->CloseAnim(close);
-    else
-        close();
+    AnimPopup::ExitAndClose(Anim.Get(), this);
 }
 
 void MoreCurrencyPopup::RewardBtnOnClick() {

@@ -219,7 +219,10 @@ nlohmann::json VictoryMRECTop::Picture() const {
     for (auto* list : {&coins, &heart})
         for (auto& icon : *list)
             if (icon && icon->GetNode()->ActiveSelf() && icon->haveClaim) flying++;
+    SuggestObject* hand = SuggestObject::Ins();
+    Node* pointed = hand ? hand->Target() : nullptr;
     return {{"hearts", kept_[0] + kept_[1] + kept_[2]},
+            {"hand", pointed ? nlohmann::json(pointed->Name()) : nlohmann::json(nullptr)},
             {"closeEnabled", isEnableCloseBtn && !closing_},
             {"iconsInFlight", flying},
             {"open", GetNode()->ActiveInHierarchy()}};
