@@ -29,6 +29,13 @@ CarePlay::CarePlay(TargetTool* figure, Node* tool) : figure_(figure), tool_(tool
     if (figure) seq_.SetTarget(figure);
 }
 
+Tween CarePlay::Fade(Image* image, float alpha, float seconds) {
+    return DOTween::To(
+               image, [image] { return image->Alpha(); }, [image](float a) { image->SetAlpha(a); }, alpha,
+               seconds)
+        .SetEase(Ease::Linear);
+}
+
 Ease CarePlay::DefaultEase() {
     return DOTween::defaultEase;
 }
@@ -46,6 +53,21 @@ CarePlay& CarePlay::MoveTo(float at, Vec3 worldPos, float duration, Ease ease, s
     return *this;
 }
 
+CarePlay& CarePlay::Path(float at, const std::vector<Ref<Node>>& points, float secondsPerPass, int passes,
+                         PathType type, std::function<void()> started) {
+    if (!tool_) return *this;
+    std::vector<Vec3> waypoints;
+    for (const Ref<Node>& p : points)
+        if (p) waypoints.push_back(p->Position());
+    if (waypoints.empty()) return *this;
+    Tween t = DOPath(tool_.Get(), std::move(waypoints), secondsPerPass, type)
+                  .SetEase(Ease::Linear)
+                  .SetLoops(passes, LoopType::Yoyo);
+    if (started) t.OnStart(Guarded(figure_, std::move(started)));
+    seq_.Insert(at, t);
+    return *this;
+}
+
 CarePlay& CarePlay::ScaleTo(float at, float scale, float duration, Ease ease, std::function<void()> done) {
     if (!tool_) return *this;
     Tween t = DOScale(tool_.Get(), scale, duration).SetEase(ease);
@@ -57,11 +79,7 @@ CarePlay& CarePlay::ScaleTo(float at, float scale, float duration, Ease ease, st
 CarePlay& CarePlay::FadeTo(float at, float alpha, float duration, Image* image, Ease ease) {
     if (!image && tool_) image = tool_->GetComponent<Image>();
     if (!image) return *this;
-    Tween t = DOTween::To(
-                  image, [image] { return image->Alpha(); }, [image](float a) { image->SetAlpha(a); }, alpha,
-                  duration)
-                  .SetEase(ease);
-    seq_.Insert(at, t);
+    seq_.Insert(at, Fade(image, alpha, duration).SetEase(ease));
     return *this;
 }
 

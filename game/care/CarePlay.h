@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Sequence.h"
+#include "engine/tween/TweenTypes.h"
 
 namespace engine {
 class Image;
@@ -34,6 +36,10 @@ public:
                      std::function<void()> done = {});
     CarePlay& MoveTo(float at, engine::Vec3 worldPos, float duration,
                      engine::Ease ease = engine::Ease::Linear, std::function<void()> done = {});
+    // Moves the tool through the world positions of `points` (as they stand now), `secondsPerPass`
+    // each way, `passes` times back and forth, linear; `started` runs as the path begins.
+    CarePlay& Path(float at, const std::vector<engine::Ref<engine::Node>>& points, float secondsPerPass,
+                   int passes, engine::PathType type, std::function<void()> started = {});
     CarePlay& ScaleTo(float at, float scale, float duration, engine::Ease ease = engine::Ease::Linear,
                       std::function<void()> done = {});
     // Fades `image` (the tool's picture when null) to `alpha`.
@@ -51,6 +57,9 @@ public:
 
     // Kills the figure's previous play, starts this one and keeps it as the figure's curTween.
     engine::Sequence Play();
+
+    // A linear fade of `image` to `alpha`, owned by the image (it dies with the screen).
+    static engine::Tween Fade(engine::Image* image, float alpha, float seconds);
 
     // The tween engine's default ease, for the moves the design leaves unset.
     static engine::Ease DefaultEase();

@@ -1,5 +1,7 @@
 #include "game/care/InteractiveObjectUI.h"
 
+#include <cmath>
+
 #include "engine/core/Node.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics2D.h"
@@ -15,6 +17,12 @@ using namespace engine;
 
 PAWCARE_COMPONENT(InteractiveObjectUI, "InteractiveObjectUI") {
     f.Ref("Img", &InteractiveObjectUI::Img);
+    f.Field("pulseOnReady", &InteractiveObjectUI::pulseOnReady);
+    f.Field("hitReach", &InteractiveObjectUI::hitReach);
+}
+
+Vec3 InteractiveObjectUI::HitPoint() const {
+    return GetNode()->Position();
 }
 
 InteractiveObjectUI* InteractiveObjectUI::Picked() {
@@ -34,6 +42,7 @@ void InteractiveObjectUI::Init() {
 void InteractiveObjectUI::Ready() {
     IsReady = true;
     IsPicked = false;
+    if (!pulseOnReady) return;
     curTween = DOScale(GetNode(), 1.2f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
 }
 
@@ -72,10 +81,17 @@ void InteractiveObjectUI::OnDrag(const PointerEvent& e) {
     Node* node = GetNode();
     node->SetPosition({e.worldPosition.x - offset.x, e.worldPosition.y - offset.y, 0});
     objectMask = TargetTool::LayerMask();
-    Vec3 at = node->Position();
-    RaycastHit2D hit = Physics2D::Raycast({at.x, at.y}, {0, 0}, 100, objectMask);
-    if (!hit.collider) return;
-    TargetTool* figure = hit.collider->GetNode()->GetComponentInParent<TargetTool>();
+    Vec3 at = HitPoint();
+    Collider* collider = Physics2D::Raycast({at.x, at.y}, {0, 0}, 100, objectMask).collider;
+    // Small fingers: a tool with a reach hits when any of that square around its hit point overlaps.
+    if (!collider && hitReach > 0) {
+        // The reach is in the tool's own units (canvas pixels); the physics works in world units.
+        Vec3 scale = node->LossyScale();
+        Vec2 size{2 * hitReach * std::abs(scale.x), 2 * hitReach * std::abs(scale.y)};
+        collider = Physics2D::OverlapBox({at.x, at.y}, size, 0, objectMask);
+    }
+    if (!collider) return;
+    TargetTool* figure = collider->GetNode()->GetComponentInParent<TargetTool>();
     if (!figure) return;
     IsReady = false;
     IsPicked = false;

@@ -31,6 +31,8 @@ public:
     engine::Vec3 originPos;  // local position at Init: where a dropped tool flies back to
     uint32_t objectMask = 0;
     engine::Ref<engine::Image> Img;  // the tool's picture (template setting; faded on completion)
+    bool pulseOnReady = true;        // template setting: Ready pulses the tool, or only makes it pickable
+    float hitReach = 0;              // template setting: a hit within this distance of the hit point counts
 
     // Hidden at scale 0, remembers where it sits, not pickable.
     virtual void Init();
@@ -48,6 +50,9 @@ public:
     static InteractiveObjectUI* Picked();
 
 protected:
+    // The point of the tool that must reach the figure (world space): the tool's own position unless a
+    // tool marks another part (the shower's nozzle).
+    virtual engine::Vec3 HitPoint() const;
     // The drag reached a ready figure: call its play operation for this tool with this tool's node.
     virtual void PlayOn(TargetTool* figure) = 0;
     // Marks the tool done, then fades its picture out in `seconds` and invokes `next` (a step slot);

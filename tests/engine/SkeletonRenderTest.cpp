@@ -159,6 +159,12 @@ TEST_F(SkeletonRenderTest, PetSkeletonHasEveryAnimationAndSkin) {
                  {"eat_popcorn", "eyeopening", 0.6f},
                  {"eat_milkshake", "eyeopening", 0.8f},
                  {"eat_cream", "eyeopening", 1.0f},
+                 {"brush teeth", "eyeopening", 1.6f},
+                 {"intro_path", "eyeopening", 0.5f},
+                 {"intro_path2", "eyeopening", 0.4f},
+                 {"playing_path", "eyeopening", 1.5f},
+                 {"idle", "mixed_scan_2", 1.0f},
+                 {"idle", "mixed_scan_5", 1.0f},
                  {"idle", "blinkyeyes", 0.13f}};
     std::vector<SkeletonAnimation*> row;
     for (int i = 0; i < 6; ++i) {
@@ -206,10 +212,10 @@ TEST_F(SkeletonRenderTest, EveryPetKeepsItsEarsInSightInEveryPose) {
     WriteFile("Skeletons/pet_earless.json", pet.dump());
 
     const char* pets[] = {"Coco", "Bunbun", "Tofu", "Pip", "Mirin", "Mochi"};
-    const char* bodies[] = {
-        "idle",        "idle_waving",   "idle_basic_jump", "idle_laughing", "walk",
-        "hold",        "sad",           "sleep",           "ride horse",    "jump pad",
-        "eat_popcorn", "eat_milkshake", "eat_cream",       "idle_eat",      "brush teeth"};
+    const char* bodies[] = {"idle",        "idle_waving",   "idle_basic_jump", "idle_laughing", "walk",
+                            "hold",        "sad",           "sleep",           "ride horse",    "jump pad",
+                            "eat_popcorn", "eat_milkshake", "eat_cream",       "idle_eat",      "brush teeth",
+                            "intro_path",  "intro_path2",   "playing_path"};
     std::vector<SkeletonAnimation*> rows[2];
     for (int r = 0; r < 2; ++r)
         for (int i = 0; i < 6; ++i) {
@@ -264,4 +270,69 @@ TEST_F(SkeletonRenderTest, EveryPetKeepsItsEarsInSightInEveryPose) {
                                                    << " s: " << now[i] << " of " << standing[i];
         }
     }
+}
+
+// What the care screens play on the pet, for every kind: each animation exists, and at the moment given
+// each slot it names shows a picture of that kind's skin (the mask on the face, both cucumbers on the
+// eyes, the toothbrush in the paw, ...) or, for a null attachment, shows nothing.
+TEST_F(SkeletonRenderTest, EveryPetWearsWhatTheCareScreensPlay) {
+    Assets::SetRoot(PAWCARE_ASSETS_DIR);
+    struct Shows {
+        const char* animation;
+        float at;
+        std::vector<std::pair<const char*, const char*>> slots;  // slot, attachment (null: none)
+    } table[] = {
+        {"idle",
+         0.5f,
+         {{"mask", nullptr}, {"cucumber_l", nullptr}, {"toothbrush", nullptr}, {"foam", nullptr}}},
+        {"closeeyes", 0.3f, {{"lid_l", "lid_closed"}, {"lid_r", "lid_closed"}}},
+        {"blinkyeyes", 0.1f, {}},
+        {"mixed_scan", 1.f, {{"mask", "mask_cream"}, {"cucumber_l", nullptr}}},
+        {"mixed_scan_2", 1.f, {{"mask", "mask_cream"}, {"cucumber_l", nullptr}}},
+        {"mixed_scan_3", 0.6f, {{"mask", "mask_cream"}, {"cucumber_l", "cucumber"}, {"cucumber_r", nullptr}}},
+        {"mixed_scan_4",
+         0.8f,
+         {{"mask", "mask_cream"}, {"cucumber_l", "cucumber"}, {"cucumber_r", "cucumber"}}},
+        {"mixed_scan_5",
+         1.f,
+         {{"mask", "mask_cream"}, {"cucumber_l", "cucumber"}, {"cucumber_r", "cucumber"}}},
+        {"mixed_scan_6", 0.2f, {{"mask", "mask_cream"}, {"cucumber_l", "cucumber"}}},
+        {"mixed_scan_6", 2.6f, {{"cucumber_l", nullptr}, {"cucumber_r", nullptr}}},
+        {"brush teeth", 1.f, {{"toothbrush", "toothbrush"}, {"foam", "foam"}, {"mouth", "mouth_laugh"}}},
+        {"intro_path", 0.5f, {{"mouth", "mouth_laugh"}}},
+        {"intro_path2", 0.5f, {{"mouth", "mouth_open"}}},
+        {"playing_path", 2.f, {{"mouth", "mouth_laugh"}}},
+    };
+    const char* pets[] = {"Coco", "Bunbun", "Tofu", "Pip", "Mirin", "Mochi"};
+    for (const char* pet : pets) {
+        Node* n = Node::Create(pet);
+        auto* v = n->AddComponent<SkeletonGraphic>();
+        ASSERT_TRUE(v->SetSkeletonData("Skeletons/pet"));
+        v->SetCombinedSkin("character-base", {"pad/pad_0", std::string("skin/") + pet});
+        v->GetAnimationState()->defaultMix = 0;
+        for (const Shows& row : table) {
+            SCOPED_TRACE(std::string(pet) + " " + row.animation + " at " + std::to_string(row.at));
+            const Animation* a = v->FindAnimation(row.animation);
+            ASSERT_TRUE(a);
+            EXPECT_GE(a->Duration(), row.at);
+            v->ClearTrack(0);
+            v->ClearTrack(1);
+            v->SetAnimation(0, row.animation, false);
+            v->GetAnimationState()->Update(row.at);
+            v->UpdatePose();
+            for (auto [slotName, attachment] : row.slots) {
+                Slot* slot = v->GetSkeleton()->FindSlot(slotName);
+                ASSERT_TRUE(slot) << slotName;
+                if (attachment) {
+                    EXPECT_TRUE(slot->attachment) << slotName << " shows " << attachment;
+                    EXPECT_GT(slot->color.a, 0.5f) << slotName;
+                    EXPECT_EQ(slot->attachmentName, v->Data()->NameId(attachment)) << slotName;
+                } else {
+                    EXPECT_FALSE(slot->attachment) << slotName << " shows nothing";
+                }
+            }
+        }
+        Node::Destroy(n);
+    }
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 0) << Log::History();
 }

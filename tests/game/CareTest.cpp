@@ -22,6 +22,7 @@
 #include "game/care/CharacterUI.h"
 #include "game/care/InteractiveObjectUI.h"
 #include "game/care/TargetTool.h"
+#include "game/care/brushteeth/CharacterBrushTeeth.h"
 #include "game/care/endoscopy/Bacteria.h"
 #include "game/care/endoscopy/EndoscopicUI.h"
 #include "game/care/endoscopy/Pill.h"
@@ -48,7 +49,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every care screen built on the framework; each rule below runs over all of them.
-const std::vector<std::string> kCareScreens = {"FeverUI", "TreatmentUI", "EndoscopicUI"};
+const std::vector<std::string> kCareScreens = {"FeverUI",      "TreatmentUI", "EndoscopicUI",
+                                               "BrushTeethUI", "CleanUI",     "MaskUI"};
 
 // The home scene's services around a real care screen template, in a data folder of its own, with one
 // pet whose request is being served.
@@ -229,7 +231,9 @@ TEST_P(CareTest, TheHandShowsAfterThePauseOfTheTutorialStage) {
         EXPECT_EQ(SuggestObject::Ins()->DragTarget(), screen->Character->suggestPoint
                                                           ? screen->Character->suggestPoint.Get()
                                                           : screen->Character->GetNode());
-        // Picking hides it; a drop shows it again the same pause after the tool is back.
+        // Picking hides it; a drop shows it again the same pause after the tool is back. (A tool may
+        // be offered before it can be taken: the mask's bowl stirs first.)
+        RunUntil([&] { return screen->GetToolCurrent()->IsReady; }, 2);
         Grab(screen->GetToolCurrent());
         EXPECT_FALSE(HandShows(tool));
         screen->GetToolCurrent()->OnPointerUp(At(tool->Position()));
@@ -244,6 +248,7 @@ TEST_P(CareTest, ClosingEarlyLeavesTheRequestOpenAndLogsTheTimeSpent) {
     BaseCareUI* screen = Open();
     RunUntil([&] { return screen->clock->IsRunning(); });
     std::string name = screen->ServiceName();
+    float budget = screen->perfectTimePlay;
     screen->heartProcessBar->FillImg->fillAmount = 0.25f;
     screen->CloseBtnOnClick();
     screen->CloseBtnOnClick();
@@ -253,7 +258,9 @@ TEST_P(CareTest, ClosingEarlyLeavesTheRequestOpenAndLogsTheTimeSpent) {
     EXPECT_FALSE(canvas->IsOpen("VictoryMRECTop"));
     ASSERT_EQ(pet->listSpeak.size(), 1u) << "the request stays open";
     EXPECT_FALSE(pets->characterPlayingService);
-    std::string skip = "analytics event " + name + " time_skip=30";
+    // The time spent: the budget's share the bar had lost (a quarter left of 40 s is 30 s).
+    std::string skip =
+        "analytics event " + name + " time_skip=" + BaseCareUI::FormatNumber(budget / 100 * (0.75f * 100));
     EXPECT_TRUE(Log::Contains(skip)) << Log::History();
     EXPECT_EQ(save->NumCoin() + save->NumHeart(), 0) << "and pays nothing";
 }
@@ -262,10 +269,14 @@ TEST_P(CareTest, CompletingLogsTheTimeLeftAndPaysOnce) {
     BaseCareUI* screen = Open();
     RunUntil([&] { return screen->clock->IsRunning(); });
     std::string name = screen->ServiceName();
+    float budget = screen->perfectTimePlay;
     screen->heartProcessBar->FillImg->fillAmount = 0.25f;
     GameManager::Ins()->AcCompleteUI.Invoke();
     GameManager::Ins()->AcCompleteUI.Invoke();  // a doubled slot
-    EXPECT_TRUE(Log::Contains("analytics event " + name + " time_comp=10")) << Log::History();
+    // The time left: the budget's share the bar still holds (a quarter of 40 s is 10 s).
+    std::string comp =
+        "analytics event " + name + " time_comp=" + BaseCareUI::FormatNumber(budget / 100 * (0.25f * 100));
+    EXPECT_TRUE(Log::Contains(comp)) << Log::History();
     auto* result = dynamic_cast<VictoryMRECTop*>(canvas->LoadedUI["VictoryMRECTop"].Get());
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(save->NumHeart(), 3) << "credited as the result opens";
@@ -340,6 +351,7 @@ TEST_P(CareTest, APromptChildKeepsAllThreeHearts) {
 }
 
 TEST_P(CareTest, ClosingDuringTheLastFadePaysNothing) {
+    if (GetParam() == "MaskUI") GTEST_SKIP() << "the mask's towel completes at once, without a fade";
     Ref<BaseCareUI> screen = Open();
     // Drops every tool in turn until the last one has been completed and is fading out.
     RunUntil(
@@ -374,6 +386,46 @@ TEST_P(CareTest, OpensWithoutAPetBeingServed) {
     EXPECT_FALSE(canvas->IsOpen(GetParam()));
     EXPECT_EQ(Log::Count(LogLevel::Error), 0) << Log::History();
 }
+
+// Tooth brushing: the towel is offered the moment the pet's brushing animation ends, the foam is full
+// when the towel touches the pet and gone once it has wiped.
+using TeethCareTest = CareTest;
+TEST_P(TeethCareTest, TheTowelComesWhenTheBrushingEndsAndWipesTheFoamAway) {
+    Ref<BaseCareUI> screen = Open();
+    auto* pet = dynamic_cast<CharacterBrushTeeth*>(screen->Character.Get());
+    ASSERT_NE(pet, nullptr);
+    ASSERT_TRUE(pet->ToothpasteFoam);
+    Node* foam = pet->ToothpasteFoam.Get();
+    EXPECT_FLOAT_EQ(foam->LocalScale().x, 0);
+    InteractiveObjectUI* brush = screen->Tool[0].Get();
+    InteractiveObjectUI* towel = screen->Tool[1].Get();
+    RunUntil([&] { return brush->IsReady; }, 3);
+    Grab(brush);
+    MoveTo(brush, Drop(screen.Get()));
+    EXPECT_FLOAT_EQ(foam->LocalScale().x, 0.3f);
+    float brushing = pet->characterUI->Duration("brush teeth");
+    ASSERT_GT(brushing, 2.5f) << "the foam has grown before the brushing ends";
+    Run(brushing - 0.2f);
+    EXPECT_FALSE(brush->isCompleted) << "still brushing";
+    EXPECT_EQ(screen->GetToolCurrent(), brush);
+    Run(0.4f);
+    EXPECT_TRUE(brush->isCompleted);
+    EXPECT_EQ(screen->GetToolCurrent(), towel);
+    RunUntil([&] { return towel->IsReady; }, 2);
+    EXPECT_NEAR(foam->LocalScale().x, 1, 1e-3);
+    Grab(towel);
+    MoveTo(towel, Drop(screen.Get()));
+    Run(2.5f);
+    EXPECT_GT(foam->LocalScale().x, 0.2f) << "shrinking while the towel wipes";
+    EXPECT_LT(foam->LocalScale().x, 0.8f);
+    Run(2);
+    EXPECT_NEAR(foam->LocalScale().x, 0, 1e-3) << "gone after the wipe";
+    RunUntil([&] { return canvas->IsOpen("VictoryMRECTop"); }, 4);
+    EXPECT_TRUE(canvas->IsOpen("VictoryMRECTop"));
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0) << Log::History();
+}
+INSTANTIATE_TEST_SUITE_P(Teeth, TeethCareTest, ::testing::Values("BrushTeethUI"),
+                         [](const auto& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Screens, CareTest, ::testing::ValuesIn(kCareScreens),
                          [](const auto& info) { return info.param; });
