@@ -52,7 +52,8 @@ ReplayFormat::Checkpoint ReplayFormat::Take() {
     if (auto log = picture.find("log"); log != picture.end() && log->is_object()) log->erase("info");
     uint64_t whole = Fnv("");
     for (auto& [name, value] : picture.items()) {
-        std::string h = fmt::format("{:016x}", Fnv(value.dump()));
+        std::string h =
+            fmt::format("{:016x}", Fnv(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
         whole = Fnv(name, whole);
         whole = Fnv(h, whole);
         c.sections[name] = h;

@@ -23,7 +23,7 @@ bool g_journalFailed = false;
 
 void Journal(const nlohmann::json& line) {
     std::ofstream out(engine::Storage::PathOf(PlatformRequests::kJournal), std::ios::binary | std::ios::app);
-    out << line.dump() << '\n';
+    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (out || g_journalFailed) return;
     g_journalFailed = true;  // once a run: the requests still show in the picture
     engine::Log::Error("Platform requests: cannot write {}",
