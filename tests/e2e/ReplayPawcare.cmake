@@ -26,7 +26,7 @@ if(FLIGHT)
 else()
   set(record --record ${WORK}/run.replay)
 endif()
-execute_process(COMMAND ${PAWCARE} ${expanded} ${record} --state ${WORK}/recorded.json WORKING_DIRECTORY ${WORK}
+execute_process(COMMAND ${EMULATOR} ${PAWCARE} ${expanded} ${record} --state ${WORK}/recorded.json WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT "${code}" STREQUAL "0")
   message(FATAL_ERROR "the recorded run exited with ${code}\n--- pawcare ${expanded}\n${out}${err}")
@@ -59,7 +59,7 @@ if("${REPLAY_CODE}" STREQUAL "")
   set(REPLAY_CODE 0)
 endif()
 
-execute_process(COMMAND ${PAWCARE} --headless ${replayArgs} --replay ${file} --data-dir ${WORK}/replayed
+execute_process(COMMAND ${EMULATOR} ${PAWCARE} --headless ${replayArgs} --replay ${file} --data-dir ${WORK}/replayed
                         --replay-shots ${WORK}/shots --state ${WORK}/replayed.json
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(all "${out}${err}")
