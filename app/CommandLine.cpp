@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/DeviceClock.h"
 
@@ -34,6 +35,12 @@ Paw Care, a pet-care game for young children.
   --state FILE        write a JSON picture of the game to FILE when the run ends
   --screenshot FILE   save the last frame to FILE as PNG (also headless)
   --offline           the device reports no network
+  --no-ads            no advert ever fills (for scripts that test other things)
+  --ad-network FILE   the simulated advert network's latency, fill rate and error per
+                      format (JSON, docs/platform.md); default: ad_network.json in the
+                      data folder, if there is one
+  --remote-config FILE  the remote settings the fetch delivers (JSON object); default:
+                      remote_config.json in the data folder
   --clock DATE        the device clock's date at start, "YYYY-MM-DD HH:MM:SS"; headless runs
                       start at 2026-03-01 09:00:00 unless told, window runs read the real
                       clock unless told; either way it then moves with the run's time
@@ -130,6 +137,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 else
                     o.windowWidth = w, o.windowHeight = h;
             }
+        } else if (a == "--no-ads") {
+            o.noAds = true;
+        } else if (a == "--ad-network") {
+            if (value(i, a, o.adNetworkFile) && !std::filesystem::is_regular_file(o.adNetworkFile))
+                r.error = fmt::format("--ad-network: '{}' is not a file", o.adNetworkFile);
+        } else if (a == "--remote-config") {
+            if (value(i, a, o.remoteConfigFile) && !std::filesystem::is_regular_file(o.remoteConfigFile))
+                r.error = fmt::format("--remote-config: '{}' is not a file", o.remoteConfigFile);
         } else if (a == "--log-level") {
             if (value(i, a, v)) {
                 if (v != "info" && v != "warning" && v != "error")

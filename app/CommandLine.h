@@ -13,14 +13,17 @@ struct Options {
     int64_t frames = -1;
     std::string logFile;
     std::string logLevel = "info";
-    std::string scriptFile;       // --script: an input script to play
-    std::string stateFile;        // --state: the state picture written when the run ends
-    std::string screenshotFile;   // --screenshot: the last frame as PNG
-    std::string dataDir;          // --data-dir: where the save lives
-    std::string assetsDir;        // --assets: where assets are read
-    bool offline = false;         // --offline: the device reports no network
-    std::optional<double> clock;  // --clock: the device clock's start (wall-clock seconds)
-    int windowWidth = 0;          // --window WxH: the window's (or, headless, the frame's) size
+    std::string scriptFile;        // --script: an input script to play
+    std::string stateFile;         // --state: the state picture written when the run ends
+    std::string screenshotFile;    // --screenshot: the last frame as PNG
+    std::string dataDir;           // --data-dir: where the save lives
+    std::string assetsDir;         // --assets: where assets are read
+    bool offline = false;          // --offline: the device reports no network
+    bool noAds = false;            // --no-ads: no advert format ever fills
+    std::string adNetworkFile;     // --ad-network: the simulated advert network's settings
+    std::string remoteConfigFile;  // --remote-config: the remote settings the fetch delivers
+    std::optional<double> clock;   // --clock: the device clock's start (wall-clock seconds)
+    int windowWidth = 0;           // --window WxH: the window's (or, headless, the frame's) size
     int windowHeight = 0;
     bool fullscreen = false;  // --fullscreen: the whole screen, at its own resolution
     std::string recordFile;   // --record: the run is recorded to FILE

@@ -27,6 +27,7 @@
 #include "platform/DeviceClock.h"
 #include "platform/PlatformRequests.h"
 #include "platform/Reachability.h"
+#include "platform/StandInSettings.h"
 
 namespace pawcare {
 namespace {
@@ -94,6 +95,10 @@ int RunGame(const Options& options) {
     if (!dataDir.empty()) Storage::SetDataFolder(dataDir);
     if (replayer) Log::Info("Replaying '{}' with its save in '{}'", options.replayFile, dataDir);
     platform::Reachability::SetForcedOffline(options.offline);
+    platform::StandInSettings::noAds = options.noAds;
+    platform::StandInSettings::adNetworkFile = options.adNetworkFile;
+    platform::StandInSettings::remoteConfigFile = options.remoteConfigFile;
+    if (options.seed) platform::StandInSettings::seed = *options.seed;
     // Headless runs keep a clock of their own, so a seeded run replays alike on any day.
     if (headless) {
         platform::DeviceClock::UseFrameTime(

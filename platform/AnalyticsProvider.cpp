@@ -4,8 +4,8 @@
 
 namespace platform {
 
-void AnalyticsProvider::LogEvent(const std::string& name, const nlohmann::json& params) {
-    PlatformRequests::Record("analytics", "logEvent", {{"name", name}, {"params", params}});
+void AnalyticsProvider::LogEvent(const std::string& name, const nlohmann::ordered_json& params) {
+    PlatformRequests::Record("analytics", "logEvent", {{"name", name}, {"params", nlohmann::json(params)}});
     DoLogEvent(name, params);
 }
 

@@ -12,11 +12,13 @@ class AnalyticsProvider : public Provider<AnalyticsProvider> {
 public:
     static std::unique_ptr<AnalyticsProvider> MakeDefault();
 
-    // Records the event, then sends it. `params` is an object of texts and numbers.
-    void LogEvent(const std::string& name, const nlohmann::json& params = nlohmann::json::object());
+    // Records the event, then sends it. `params` is an object of texts and numbers, kept in the order
+    // given.
+    void LogEvent(const std::string& name,
+                  const nlohmann::ordered_json& params = nlohmann::ordered_json::object());
 
 protected:
-    virtual void DoLogEvent(const std::string& name, const nlohmann::json& params) = 0;
+    virtual void DoLogEvent(const std::string& name, const nlohmann::ordered_json& params) = 0;
 };
 
 }  // namespace platform

@@ -12,6 +12,8 @@ namespace platform {
 class AttributionProvider : public Provider<AttributionProvider> {
 public:
     static std::unique_ptr<AttributionProvider> MakeDefault();
+    // The attribution service's code for the mediation network our adverts come through.
+    static constexpr int kMediationNetwork = 3;
 
     // Each records the request, then sends it.
     void TrackEvent(const std::string& name, const nlohmann::json& params = nlohmann::json::object());

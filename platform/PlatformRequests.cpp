@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
 #include "platform/DeviceClock.h"
+#include "platform/JsonLines.h"
 
 namespace platform {
 namespace {
@@ -19,17 +20,6 @@ struct ServiceRecord {
     std::deque<nlohmann::json> recent;
 };
 std::map<std::string, ServiceRecord, std::less<>> g_services;
-bool g_journalFailed = false;
-
-void Journal(const nlohmann::json& line) {
-    std::ofstream out(engine::Storage::PathOf(PlatformRequests::kJournal), std::ios::binary | std::ios::app);
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    if (out || g_journalFailed) return;
-    g_journalFailed = true;  // once a run: the requests still show in the picture
-    engine::Log::Error("Platform requests: cannot write {}",
-                       engine::Storage::PathOf(PlatformRequests::kJournal));
-}
-
 }  // namespace
 
 void PlatformRequests::Record(std::string_view service, std::string_view request, nlohmann::json params) {
@@ -38,7 +28,7 @@ void PlatformRequests::Record(std::string_view service, std::string_view request
                             {"service", service},
                             {"request", request},
                             {"params", std::move(params)}};
-    Journal(entry);
+    JsonLines::Append(kJournal, entry);
     auto it = g_services.find(service);
     if (it == g_services.end()) it = g_services.emplace(std::string(service), ServiceRecord{}).first;
     ServiceRecord& s = it->second;

@@ -20,6 +20,7 @@
 #include "game/pets/Character.h"
 #include "game/pets/CharacterControl.h"
 #include "game/screens/GameManager.h"
+#include "game/services/RemoteConfigData.h"
 
 using namespace engine;
 
@@ -27,7 +28,6 @@ PAWCARE_COMPONENT(CharacterManager, "CharacterManager") {
     f.Field("needDontDestroy", &CharacterManager::needDontDestroy);
     f.Field("CharacterBlueprints", &CharacterManager::CharacterBlueprints);
     f.Field("TrashBlueprints", &CharacterManager::TrashBlueprints);
-    f.Field("timeSpeak", &CharacterManager::timeSpeak);
 }
 
 namespace {
@@ -274,7 +274,7 @@ void CharacterManager::ResetCounter() {
 void CharacterManager::LateUpdate() {
     if (!isCounting) return;
     speakCounter += Time::deltaTime;
-    if (speakCounter >= timeSpeak) {
+    if (speakCounter >= RemoteConfigData::TIME_SPEAK()) {
         speakCounter = 0;
         CallSpeakCharacter();
     }

@@ -26,8 +26,6 @@ public:
     bool isCounting = false;  // the request timer runs only while set
     float speakCounter = 0;
     std::vector<SpeakContent> listSpeakContentCurrent;
-    // Seconds between hand-outs of requests.
-    float timeSpeak = 15;
 
     static inline const std::string IndexSpeakContentKey = "indexspeakcontent";
     // Pets of one kind the room creates at load. Purchases write 1; a damaged or edited count beyond

@@ -21,6 +21,7 @@
 #include "game/screens/TransitionGUI.h"
 #include "game/services/AdsManager.h"
 #include "game/services/HandleAnalytics.h"
+#include "game/services/RemoteConfigData.h"
 
 using namespace engine;
 
@@ -29,7 +30,6 @@ PAWCARE_COMPONENT(SpeakingBox, "SpeakingBox") {
     f.Ref("objectParent", &SpeakingBox::objectParent);
     f.Ref("boxColl2D", &SpeakingBox::boxColl2D);
     f.Ref("anim", &SpeakingBox::anim);
-    f.Field("timeMoveAfterBubble", &SpeakingBox::timeMoveAfterBubble);
 }
 
 SpeakingBox::ServiceScreen SpeakingBox::ScreenFor(const std::string& idService) {
@@ -117,7 +117,7 @@ Routine SpeakingBox::WaitAlert() {
 }
 
 Routine SpeakingBox::WaitMoveShort() {
-    co_await WaitSeconds{static_cast<float>(timeMoveAfterBubble)};
+    co_await WaitSeconds{static_cast<float>(RemoteConfigData::TIME_MOVE_AFTER_BUBBLE())};
     if (Character* pet = character.Get()) pet->GetPositionMoveShort();
     moveShortRoutine = StartRoutine(WaitMoveShort());
 }

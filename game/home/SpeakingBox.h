@@ -30,8 +30,6 @@ public:
     engine::RoutineHandle moveShortRoutine;
     std::string emptyString = "empty";
     int idTut = 0;
-    // Seconds between the pet's short steps while the bubble nags.
-    int timeMoveAfterBubble = 30;
 
     void CallSpeaking(Character* characterCurrent, const SpeakContent& speakC);
     void ForceDestroySpeaking(bool isService, std::function<void()> Finish);

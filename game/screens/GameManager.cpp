@@ -82,9 +82,12 @@ void GameManager::CheckInternet() {
     auto* canvas = API::UI::CanvasManager::Ins();
     if (!platform::Reachability::IsOnline()) {
         Time::HoldPause(StaticClass::PauseOffline);
-        isOpenedInternetPopup = true;
-        // Opened every offline frame so the popup stays in front of its layer.
-        if (canvas) canvas->OpenUI(StaticClass::InternetPopup, {}, 99, true);
+        // Once per offline spell: the popup has a canvas of its own over every screen (the loading
+        // screen too), so it stays in front without being opened again.
+        if (!isOpenedInternetPopup && canvas) {
+            isOpenedInternetPopup = true;
+            canvas->OpenUI(StaticClass::InternetPopup, {}, 99, true);
+        }
         return;
     }
     // Back online lifts only the offline pause: an advert, a lesson or a chosen speed stays as it is.

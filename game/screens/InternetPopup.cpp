@@ -6,35 +6,9 @@
 #include "engine/templates/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "game/foundation/StaticClass.h"
-#include "game/screens/Settingwifi.h"
-#include "platform/Reachability.h"
-#include "platform/SystemSettingsProvider.h"
 
 using namespace engine;
 
 PAWCARE_COMPONENT(InternetPopup, "InternetPopup") {
     f.template Base<API::UI::BaseUIMenu>();
-}
-
-PAWCARE_COMPONENT(Settingwifi, "Settingwifi") {}
-
-void Settingwifi::Start() {
-    if (wired_) return;
-    Button* button = GetNode()->GetComponent<Button>();
-    if (!button) return;
-    wired_ = true;
-    button->onClick.Add([this] { SettingInternet(); });
-}
-
-void Settingwifi::SettingInternet() {
-    // A settings screen that could not open leaves the freeze as it is.
-    if (!platform::SystemSettingsProvider::Get().OpenWifiSettings()) return;
-    CheckInternet();
-}
-
-void Settingwifi::CheckInternet() {
-    if (platform::Reachability::IsOnline())
-        Time::ReleasePause(StaticClass::PauseOffline);
-    else
-        Time::HoldPause(StaticClass::PauseOffline);
 }

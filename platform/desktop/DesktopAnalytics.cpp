@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopAnalytics.h"
 
 #include "engine/core/Log.h"
+#include "platform/JsonLines.h"
 
 namespace platform {
 
@@ -8,7 +9,7 @@ std::unique_ptr<AnalyticsProvider> AnalyticsProvider::MakeDefault() {
     return std::make_unique<DesktopAnalytics>();
 }
 
-std::string EventLine(const std::string& name, const nlohmann::json& params) {
+std::string EventLine(const std::string& name, const nlohmann::ordered_json& params) {
     std::string line = name;
     if (!params.is_object()) return line;
     for (auto& [key, value] : params.items()) {
@@ -20,8 +21,12 @@ std::string EventLine(const std::string& name, const nlohmann::json& params) {
     return line;
 }
 
-void DesktopAnalytics::DoLogEvent(const std::string& name, const nlohmann::json& params) {
+void DesktopAnalytics::DoLogEvent(const std::string& name, const nlohmann::ordered_json& params) {
     engine::Log::Info("analytics event {}", EventLine(name, params));
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    fields["name"] = name;
+    fields["params"] = params;
+    JsonLines::Append(kJournal, fields);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/RemoteSettingsProvider.h"
+#include "platform/StandInSettings.h"
 
 namespace platform {
 
@@ -10,8 +11,8 @@ namespace platform {
 // built-in defaults, with the reason in the log.
 class DesktopRemoteSettings : public RemoteSettingsProvider {
 public:
-    static constexpr const char* kDefaultFile = "remote-settings.json";  // in the data folder
-    std::string source;  // a file path; empty: kDefaultFile in the data folder
+    static constexpr const char* kDefaultFile = "remote_config.json";  // in the data folder
+    std::string source = StandInSettings::remoteConfigFile;            // a file path; empty: kDefaultFile
     double fetchSeconds = 0.5;
 
 protected:

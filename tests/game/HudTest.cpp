@@ -35,6 +35,10 @@
 #include "game/screens/CanvasManager.h"
 #include "game/screens/HackManager.h"
 #include "game/services/AdsManager.h"
+#include "game/services/MediationAdsManager.h"
+#include "platform/DeviceClock.h"
+#include "platform/desktop/DesktopAdNetwork.h"
+#include "platform/desktop/HouseAdverts.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -84,6 +88,8 @@ protected:
     }
     void TearDown() override {
         Engine::Shutdown();
+        platform::AdNetworkProvider::Reset();
+        platform::DeviceClock::UseRealTime();
         Templates::ClearCache();
         Prefs::Close();
         fs::remove_all(dir);
@@ -509,8 +515,18 @@ TEST_F(HudTest, TopUpIgnoresTapsWhileMovingAndPaysAfterTheAdvert) {
         SCOPED_TRACE(static_cast<int>(c.unit));
         TearDown();
         SetUp();
-        AdsManager* ads = Node::Create("Services")->AddComponent<AdsManager>();
-        ads->rewardedSeconds = 0.5f;
+        // A quick house network on the frame clock: the rewarded advert loads at once, rewards after
+        // 0.5 s and can be closed after 0.2 s.
+        platform::DeviceClock::UseFrameTime(
+            *platform::DeviceClock::ParseDate(platform::DeviceClock::kDefaultStart));
+        auto network = std::make_unique<platform::DesktopAdNetwork>();
+        network->Settings(platform::AdFormat::Rewarded).latency = 0.1;
+        network->closeSeconds = 0.2;
+        network->watchSeconds = 0.5;
+        platform::AdNetworkProvider::Install(std::move(network));
+        auto* ads = Node::Create("Services")->AddComponent<MediationAdsManager>();
+        ads->Init();
+        Run(2.f);
         Open();
         Run(0.1f);
         auto* popup = dynamic_cast<MoreCurrencyPopup*>(canvas->OpenUI("MoreCurrencyPopup", {c.unit}));
@@ -526,6 +542,10 @@ TEST_F(HudTest, TopUpIgnoresTapsWhileMovingAndPaysAfterTheAdvert) {
         Run(0.3f);
         EXPECT_EQ(save->NumCoin() + save->NumHeart(), 0) << "nothing before the advert ends";
         Run(0.4f);
+        Node* advert = platform::HouseAdverts::Showing(platform::AdFormat::Rewarded);
+        ASSERT_NE(advert, nullptr) << "a watched advert stays until it is closed";
+        advert->Find("Panel/CloseBtn")->GetComponent<Button>()->onClick.Invoke();
+        Run(0.1f);
         EXPECT_FALSE(ads->IsShowingRewarded());
         EXPECT_EQ(save->NumCoin(), c.coins) << "the whole reward is credited as the advert ends";
         EXPECT_EQ(save->NumHeart(), c.hearts);

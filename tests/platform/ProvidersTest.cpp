@@ -252,10 +252,10 @@ TEST_F(ProvidersTest, TheAdNetworkLoadsFillsFailsAndShows) {
         ->onClick.Invoke();
     RunSeconds(3);
 
-    ads.fillRate = 0;
+    ads.Settings(AdFormat::Interstitial).fillRate = 0;
     ads.Load(AdFormat::Interstitial, "inter-unit");
     RunSeconds(1.1);
-    ads.fillRate = 1;
+    ads.Settings(AdFormat::Interstitial).fillRate = 1;
     Reachability::SetForcedOffline(true);
     ads.Load(AdFormat::Interstitial, "inter-unit");
     RunSeconds(1.1);
