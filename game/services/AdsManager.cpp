@@ -28,10 +28,7 @@ double AdsManager::RetryDelay(int attempts) {
 void AdsManager::Start() {
     openGameCount = std::max(engine::Prefs::GetInt("OpenGameCount", 0), 0);
     engine::Prefs::SetInt("OpenGameCount", engine::SaturatingAdd(openGameCount, 1));
-    engine::Ref<AdsManager> self = this;
-    engine::Application::FocusChanged().Add([self](bool focused) {
-        if (self) self->OnApplicationPause(!focused);
-    });
+    engine::Application::FocusChanged().Add(this, [this](bool focused) { OnApplicationPause(!focused); });
 }
 
 void AdsManager::Update() {

@@ -118,8 +118,8 @@ void HandleAnalytics::FetchComplete(const std::optional<nlohmann::json>& values)
 }
 
 void HandleAnalytics::DisplayData() const {
-    for (auto& [key, value] : RemoteConfigData::Picture().items())
-        engine::Log::Info("FBDT {} {}", key, value.dump());
+    const nlohmann::json values = RemoteConfigData::Picture();
+    for (auto& [key, value] : values.items()) engine::Log::Info("FBDT {} {}", key, value.dump());
 }
 
 std::optional<std::string> HandleAnalytics::ReadString(const std::string& key) const {
