@@ -81,8 +81,7 @@ template <>
 struct engine::FieldCodec<NotificationInfor> {
     static bool Read(const Json& j, NotificationInfor& v, FieldContext& ctx) {
         if (!j.is_object()) {
-            ctx.Error("a reminder is an object of day, hour, minutes, title and content, not " +
-                      detail::Describe(j));
+            ctx.Error("a reminder: an object of day, hour, minutes, title and content", detail::Describe(j));
             return false;
         }
         NotificationInfor read = v;
