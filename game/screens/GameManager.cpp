@@ -84,9 +84,9 @@ void GameManager::CheckInternet() {
         Time::HoldPause(StaticClass::PauseOffline);
         // Once per offline spell: the popup has a canvas of its own over every screen (the loading
         // screen too), so it stays in front without being opened again.
-        if (!isOpenedInternetPopup && canvas) {
+        if (!isOpenedInternetPopup) {
             isOpenedInternetPopup = true;
-            canvas->OpenUI(StaticClass::InternetPopup, {}, 99, true);
+            if (canvas) canvas->OpenUI(StaticClass::InternetPopup, {}, 99, true);
         }
         return;
     }

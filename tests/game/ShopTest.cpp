@@ -16,8 +16,8 @@
 #include "game/home/GiftBox.h"
 #include "game/hud/CurrencyBar.h"
 #include "game/screens/CanvasManager.h"
-#include "game/services/AdsManager.h"
 #include "game/services/HandleAnalytics.h"
+#include "game/services/MediationAdsManager.h"
 #include "game/shop/BuyUI.h"
 #include "game/shop/ClubPopup.h"
 #include "game/shop/ItemPetClub.h"
@@ -30,7 +30,7 @@ using namespace engine;
 namespace {
 
 // Rewards every request twice, as a flaky advert network may, and counts interstitial requests.
-class EchoingAds : public AdsManager {
+class EchoingAds : public MediationAdsManager {
 public:
     int interstitials = 0;
     int rewardedRequests = 0;
