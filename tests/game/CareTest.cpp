@@ -40,8 +40,8 @@
 #include "game/screens/Clock.h"
 #include "game/screens/GameManager.h"
 #include "game/screens/VictoryMRECTop.h"
-#include "game/services/AdsManager.h"
 #include "game/services/HandleAnalytics.h"
+#include "game/services/MediationAdsManager.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -75,7 +75,7 @@ protected:
         // The flow's slots without its start-up (which would open the loading screen).
         services->AddComponent<GameManager>()->SetEnabled(false);
         services->AddComponent<HandleAnalytics>();
-        services->AddComponent<AdsManager>();
+        services->AddComponent<MediationAdsManager>();
         Node* root = Node::Create("Canvas");
         root->AddComponent<Canvas>();
         canvas = root->AddComponent<API::UI::CanvasManager>();
