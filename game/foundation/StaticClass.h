@@ -44,6 +44,8 @@ struct StaticClass {
     static inline const std::string LosePopup = "LosePopup";
     static inline const std::string CompletePopup = "CompletePopup";
     static inline const std::string HackScreen = "HackScreen";
+    static inline const std::string ParentGate = "ParentGate";
+    static inline const std::string ParentsPanel = "ParentsPanel";
 
     // Skeleton animations (and two skin or box animations).
     static inline const std::string hold = "hold";

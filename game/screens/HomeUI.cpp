@@ -15,12 +15,14 @@ using namespace engine;
 PAWCARE_COMPONENT(HomeUI, "HomeUI") {
     f.template Base<API::UI::BaseUIMenu>();
     f.Ref("PlayBtn", &HomeUI::PlayBtn);
+    f.Ref("ParentsBtn", &HomeUI::ParentsBtn);
 }
 
 void HomeUI::Start() {
     if (wired_ || !PlayBtn) return;
     wired_ = true;
     PlayBtn->onClick.Add([this] { PlayBtnOnClick(); });
+    if (ParentsBtn) ParentsBtn->onClick.Add(this, [this] { OpenParentGate(); });
 }
 
 void HomeUI::Init(const API::UI::InitParams&) {
@@ -50,4 +52,8 @@ void HomeUI::PlayBtnOnClick() {
 
 void HomeUI::OpentHackScreen() {
     if (auto* canvas = API::UI::CanvasManager::Ins()) canvas->OpenUI(StaticClass::HackScreen, {}, 99, true);
+}
+
+void HomeUI::OpenParentGate() {
+    if (auto* canvas = API::UI::CanvasManager::Ins()) canvas->OpenUI(StaticClass::ParentGate, {}, 99, true);
 }

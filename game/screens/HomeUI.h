@@ -10,10 +10,12 @@ class Button;
 class HomeUI : public API::UI::BaseUIMenu {
 public:
     engine::Ref<engine::Button> PlayBtn;
+    engine::Ref<engine::Button> ParentsBtn;  // the parents' settings, behind a parent check
 
     void Init(const API::UI::InitParams& initParams) override;
     void PlayBtnOnClick();
     void OpentHackScreen();
+    void OpenParentGate();
 
     void Start() override;
 
