@@ -99,6 +99,7 @@ int RunGame(const Options& options) {
     platform::StandInSettings::adNetworkFile = options.adNetworkFile;
     platform::StandInSettings::remoteConfigFile = options.remoteConfigFile;
     if (options.seed) platform::StandInSettings::seed = *options.seed;
+    if (replayer) replayer->ApplyStandIns();
     // Headless runs keep a clock of their own, so a seeded run replays alike on any day.
     if (headless) {
         platform::DeviceClock::UseFrameTime(

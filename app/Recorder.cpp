@@ -16,6 +16,9 @@
 #include "engine/storage/Storage.h"
 #include "platform/DeviceClock.h"
 #include "platform/Reachability.h"
+#include "platform/StandInSettings.h"
+#include "platform/desktop/DesktopAdNetwork.h"
+#include "platform/desktop/DesktopRemoteSettings.h"
 
 namespace pawcare {
 namespace {
@@ -84,6 +87,21 @@ int64_t Recorder::Frame() const {
     return engine::Time::frameCount;
 }
 
+// The desktop stand-ins answer from settings of their own (the advert network's fills, the remote
+// settings): a replay needs the same answers, so the record carries them, file contents included.
+nlohmann::json Recorder::StandIns() {
+    using platform::StandInSettings;
+    nlohmann::json s = {{"noAds", StandInSettings::noAds}, {"seed", StandInSettings::seed}};
+    auto carry = [&s](const char* key, const std::string& named, const char* inDataFolder) {
+        std::string path = named.empty() ? engine::Storage::PathOf(inDataFolder) : named;
+        std::string text;
+        if (engine::Storage::ReadWholeFile(path, text)) s[key] = text;
+    };
+    carry("adNetwork", StandInSettings::adNetworkFile, platform::DesktopAdNetwork::kSettingsFile);
+    carry("remoteConfig", StandInSettings::remoteConfigFile, platform::DesktopRemoteSettings::kDefaultFile);
+    return s;
+}
+
 bool Recorder::Begin(const Settings& settings, std::string& error) {
     namespace fs = std::filesystem;
     using platform::DeviceClock;
@@ -140,6 +158,7 @@ bool Recorder::Begin(const Settings& settings, std::string& error) {
                {"checkpointEvery", ReplayFormat::kCheckpointFrames},
                {"recordedAt", LocalStamp("%Y-%m-%d %H:%M:%S")}};
     if (incomplete) header_["saveIncomplete"] = true;
+    header_["standIns"] = StandIns();
 
     if (!settings.file.empty()) {
         out_.open(settings.file, std::ios::binary | std::ios::trunc);

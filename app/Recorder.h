@@ -66,6 +66,7 @@ public:
     static constexpr size_t kRecordBytes = 256u << 20;
 
 private:
+    static nlohmann::json StandIns();
     struct Line {
         int64_t frame;
         std::string text;

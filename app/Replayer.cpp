@@ -15,6 +15,9 @@
 #include "engine/storage/Storage.h"
 #include "platform/DeviceClock.h"
 #include "platform/Reachability.h"
+#include "platform/StandInSettings.h"
+#include "platform/desktop/DesktopAdNetwork.h"
+#include "platform/desktop/DesktopRemoteSettings.h"
 
 namespace pawcare {
 namespace {
@@ -103,6 +106,14 @@ bool Replayer::Load(const std::string& file, std::string& error) {
             offline_ = j.value("offline", false);
             speed_ = j.value("speed", 1.f);
             firstFrame_ = j.value("firstFrame", int64_t{0});
+            if (j.contains("standIns")) {
+                const Json& st = j["standIns"];
+                if (!st.is_object() || !IsBool(st, "noAds") || !st["seed"].is_number_unsigned() ||
+                    (st.contains("adNetwork") && !IsString(st, "adNetwork")) ||
+                    (st.contains("remoteConfig") && !IsString(st, "remoteConfig")))
+                    return fail("\"standIns\" needs noAds, seed and settings texts");
+                standIns_ = st;
+            }
             if (j.value("saveIncomplete", false))
                 engine::Log::Warning("Replay {}: the starting save was recorded incomplete", file);
             header = true;
@@ -173,7 +184,24 @@ bool Replayer::Restore(const std::string& folder, std::string& error) {
             error = fmt::format("--replay: the save file '{}' cannot be written into '{}'", name, folder);
             return false;
         }
-    return true;
+    auto restore = [&](const char* key, const char* name) {
+        if (!standIns_.contains(key)) return true;
+        if (engine::Storage::ReplaceFile(folder + "/" + name, standIns_[key].get<std::string>(), false))
+            return true;
+        error = fmt::format("--replay: the settings file '{}' cannot be written into '{}'", name, folder);
+        return false;
+    };
+    return restore("adNetwork", platform::DesktopAdNetwork::kSettingsFile) &&
+           restore("remoteConfig", platform::DesktopRemoteSettings::kDefaultFile);
+}
+
+void Replayer::ApplyStandIns() const {
+    using platform::StandInSettings;
+    if (!standIns_.contains("noAds")) return;  // an older record: the command line's settings
+    StandInSettings::noAds = standIns_["noAds"].get<bool>();
+    StandInSettings::seed = standIns_["seed"].get<uint64_t>();
+    StandInSettings::adNetworkFile.clear();  // restored into the data folder
+    StandInSettings::remoteConfigFile.clear();
 }
 
 void Replayer::Begin() {

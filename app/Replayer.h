@@ -27,6 +27,9 @@ public:
     // Where a headless replay's screenshots go (--replay-shots); empty: none are taken.
     std::string shotsFolder;
 
+    // The desktop stand-ins (adverts, remote settings) set up as recorded; their settings files were
+    // restored into the data folder.
+    void ApplyStandIns() const;
     // Before the first scene loads: the device clock, the network and the speed as recorded.
     void Begin();
     // In each frame's callback: this frame's events, then its checkpoint; the end stops the run.
@@ -64,6 +67,7 @@ private:
     float speed_ = 1;
     int64_t firstFrame_ = 0;  // a flight record that lost its start
     std::map<std::string, std::string> save_;
+    nlohmann::json standIns_ = nlohmann::json::object();
     std::vector<Event> events_;
     size_t next_ = 0;
     std::map<int64_t, Check> checks_;

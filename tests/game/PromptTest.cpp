@@ -21,9 +21,9 @@
 #include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/UIManager.h"
 #include "game/screens/CanvasManager.h"
-#include "game/services/AdsManager.h"
 #include "game/services/AgePopup.h"
 #include "game/services/HandleAnalytics.h"
+#include "game/services/MediationAdsManager.h"
 #include "game/services/NumberBtn.h"
 #include "game/services/RatePopup.h"
 #include "platform/PlatformRequests.h"
@@ -53,7 +53,7 @@ protected:
         services->AddComponent<UIManager>();
         save = services->AddComponent<DynamicDataManager>();
         services->AddComponent<HandleAnalytics>();
-        services->AddComponent<AdsManager>();
+        services->AddComponent<MediationAdsManager>();
         Node* root = Node::Create("Canvas");
         root->AddComponent<Canvas>();
         canvas = root->AddComponent<API::UI::CanvasManager>();
