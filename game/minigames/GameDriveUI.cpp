@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -13,34 +12,27 @@
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/NodeTweens.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/foundation/DateTime.h"
-#include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticClass.h"
 #include "game/foundation/StaticDataManager.h"
 #include "game/home/ParticleEffect.h"
 #include "game/minigames/CarPet.h"
 #include "game/minigames/LoopingBG.h"
 #include "game/minigames/Map.h"
-#include "game/minigames/MinigameItem.h"
 #include "game/minigames/MinigameProcessBar.h"
 #include "game/minigames/ObjectOnRoad.h"
 #include "game/minigames/TypeAdsMiniGame.h"
 #include "game/screens/AudioManager.h"
 #include "game/screens/CanvasManager.h"
-#include "game/screens/GameManager.h"
 #include "game/screens/HackManager.h"
 #include "game/services/AdsManager.h"
-#include "game/services/HandleAnalytics.h"
 
 using namespace engine;
 using API::UI::CanvasManager;
 
 PAWCARE_COMPONENT(GameDriveUI, "GameDriveUI") {
-    f.template Base<API::UI::BaseUIMenu>();
-    f.Ref("PauseBtn", &GameDriveUI::PauseBtn);
+    f.template Base<BaseMiniGameUI>();
     f.Ref("Road", &GameDriveUI::Road);
     f.Ref("Decor", &GameDriveUI::Decor);
     f.Ref("BG", &GameDriveUI::BG);
@@ -54,10 +46,6 @@ PAWCARE_COMPONENT(GameDriveUI, "GameDriveUI") {
 }
 
 namespace {
-
-void LogEvent(const std::string& name) {
-    if (HandleAnalytics* analytics = HandleAnalytics::Instance()) analytics->LogEventWithString(name);
-}
 
 Node* Picture(const std::string& name, Node* parent, const std::string& sprite, Vec2 at, float scale = 1) {
     Node* node = Node::Create(name, parent);
@@ -126,35 +114,12 @@ void GameDriveUI::Awake() {
         this);
 }
 
-void GameDriveUI::Start() {
-    if (wired_) return;
-    wired_ = true;
-    if (PauseBtn) PauseBtn->onClick.Add(this, [this] { PauseBtnOnClick(); });
-}
-
-void GameDriveUI::RegisterSlots() {
-    GameManager* flow = GameManager::Ins();
-    if (!flow) return;
-    flow->ContinueMinigame.Clear();
-    flow->ContinueMinigame.Add(this, [this] { ResumeGame(); });
-    flow->QuitMinigame.Clear();
-    flow->QuitMinigame.Add(this, [this] {
-        if (CanvasManager* canvas = CanvasManager::Ins()) canvas->CloseUI(this);
-    });
-    flow->RestartMinigame.Clear();
-    flow->RestartMinigame.Add(this, [this] {
-        CanvasManager* canvas = CanvasManager::Ins();
-        if (!canvas) return;
-        canvas->CloseUI(this);
-        canvas->OpenUI(StaticClass::GameDriveUI, {}, 99, false);
-    });
+const std::string& GameDriveUI::ScreenName() const {
+    return StaticClass::GameDriveUI;
 }
 
 void GameDriveUI::Init(const API::UI::InitParams& initParams) {
-    BaseUIMenu::Init(initParams);
-    if (DynamicDataManager* save = DynamicDataManager::Ins())
-        if (save->LoadDataPrefs("minigamedriveplay") == 0) save->SaveDataPrefs("minigamedriveplay", 1);
-    RegisterSlots();
+    BaseMiniGameUI::Init(initParams);
     LoadMapAndDecor();
     if (carPet) {
         carPet->InitSetup(this);
@@ -373,17 +338,10 @@ void GameDriveUI::ResumeGame() {
 
 void GameDriveUI::BrokenCar() {
     StopGame();
-    Ref<GameDriveUI> self = this;
-    std::function<void()> reward = [self] {
-        if (!self) return;
-        self->ReviveGame();
-        LogEvent("drive_click_fixcar");
-    };
-    if (CanvasManager* canvas = CanvasManager::Ins())
-        canvas->OpenUI(StaticClass::AdsMiniGamePopup,
-                       {false, valSlide, countHeart, TypeAdsMiniGame::BrokenCar, reward,
-                        curMap ? curMap->nameMap : std::string{}},
-                       99, true);
+    std::string track = curMap ? curMap->nameMap : std::string{};
+    OpenOffer(
+        TypeAdsMiniGame::BrokenCar, valSlide, countHeart, [this] { ReviveGame(); }, "drive_click_fixcar",
+        &track);
 }
 
 void GameDriveUI::ReviveGame() {
@@ -392,23 +350,6 @@ void GameDriveUI::ReviveGame() {
     if (carPet) carPet->ReviveCar();
 }
 
-void GameDriveUI::PauseBtnOnClick() {
-    CanvasManager* canvas = CanvasManager::Ins();
-    if (finished_ || (carPet && carPet->isCrashed) || !canvas || canvas->IsOpen(StaticClass::PausePopup))
-        return;
-    StopGame();
-    canvas->OpenUI(StaticClass::PausePopup, {}, 99, true);
-}
-
-void GameDriveUI::CheckHack() {
-    if (!PauseBtn) return;
-    if (auto* image = PauseBtn->GetNode()->GetComponent<Image>()) image->SetAlpha(HackManager::UIAlpha());
-}
-
-void GameDriveUI::Close() {
-    BaseUIMenu::Close();
-    if (DynamicDataManager* save = DynamicDataManager::Ins())
-        save->SaveDataDateTime(MinigameItem::CoolDownKey(StaticClass::GameDriveUI), DateTime::Now());
-    if (CanvasManager* canvas = CanvasManager::Ins()) canvas->OpenUI(StaticClass::MiniGameUI, {}, 99, true);
-    Node::Destroy(GetNode());
+bool GameDriveUI::CanPause() const {
+    return !finished_ && !(carPet && carPet->isCrashed);
 }

@@ -3,10 +3,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
-#include "game/screens/BaseUIMenu.h"
+#include "game/minigames/BaseMiniGameUI.h"
 
 namespace engine {
-class Button;
 class Node;
 }  // namespace engine
 class CarPet;
@@ -21,11 +20,10 @@ struct DriveDecor;
 // The three-lane drive game: the pet's car waits in the middle lane, the first swipe starts the road
 // sliding left with its hearts, obstacles and finish line; an obstacle breaks the car and the offer
 // popup can repair it; the finish pays the hearts collected.
-class GameDriveUI : public API::UI::BaseUIMenu {
+class GameDriveUI : public BaseMiniGameUI {
 public:
     static constexpr float kUnit = 100;  // canvas units per world unit of the drive data
 
-    engine::Ref<engine::Button> PauseBtn;
     engine::Ref<engine::Node> Road, Decor;
     engine::Ref<LoopingBG> BG;
     std::vector<engine::Ref<engine::Node>> Lane;  // 0 bottom .. 2 top
@@ -46,20 +44,17 @@ public:
     float velocity = 2;  // world units a second
 
     void Init(const API::UI::InitParams& initParams) override;
-    void Close() override;
-    void PauseBtnOnClick();
     void CarUpLane();
     void CarDownLane();
     void StartGame();
     void ControlProcessBar();
     void ClaimHeart();
     void CompleteGame();
-    void StopGame();
-    void ResumeGame();
+    void StopGame() override;
+    void ResumeGame() override;
     void BrokenCar();
     void ReviveGame();
     void LoadMapAndDecor();
-    void CheckHack();
 
     // The finish line reached (by a marker or by driving past it): handled once.
     void ReachFinish();
@@ -69,12 +64,16 @@ public:
     // Builds the track and decor of the data's entries (the benchmark picks them).
     void BuildTrack(const DriveTrack& track, const DriveDecor* decor);
 
+    const std::string& ScreenName() const override;
+    const char* PlayedKey() const override { return "minigamedriveplay"; }
+
     void Awake() override;
-    void Start() override;
     void LateUpdate() override;
 
+protected:
+    bool CanPause() const override;
+
 private:
-    void RegisterSlots();
     void ChangeLane(int step);
     float CarX() const;
     float TrackX() const;  // how far along the track the car's front is, canvas units
@@ -83,5 +82,4 @@ private:
     float finishX_ = 0, startX_ = 0;
     bool finished_ = false;
     bool paused_ = false;
-    bool wired_ = false;
 };

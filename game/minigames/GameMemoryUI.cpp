@@ -1,8 +1,6 @@
 #include "game/minigames/GameMemoryUI.h"
 
 #include <algorithm>
-#include <any>
-#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -14,21 +12,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/foundation/DateTime.h"
-#include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticClass.h"
 #include "game/home/ParticleEffect.h"
 #include "game/minigames/Card.h"
-#include "game/minigames/MinigameItem.h"
 #include "game/minigames/MinigameProcessBar.h"
 #include "game/minigames/TypeAdsMiniGame.h"
 #include "game/screens/AudioManager.h"
 #include "game/screens/CanvasManager.h"
 #include "game/screens/Clock.h"
-#include "game/screens/GameManager.h"
-#include "game/screens/HackManager.h"
 #include "game/services/AdsManager.h"
-#include "game/services/HandleAnalytics.h"
 
 using namespace engine;
 using API::UI::CanvasManager;
@@ -38,8 +30,7 @@ PAWCARE_ENUM(StateMemoryGame, {"Opent0Card", StateMemoryGame::Opent0Card},
              {"CloseCard", StateMemoryGame::CloseCard}, {"RecivedCard", StateMemoryGame::RecivedCard});
 
 PAWCARE_COMPONENT(GameMemoryUI, "GameMemoryUI") {
-    f.template Base<API::UI::BaseUIMenu>();
-    f.Ref("PauseBtn", &GameMemoryUI::PauseBtn);
+    f.template Base<BaseMiniGameUI>();
     f.Field("timeRevive", &GameMemoryUI::timeRevive);
     f.Ref("clock", &GameMemoryUI::clock);
     f.Ref("minigameProcessBar", &GameMemoryUI::minigameProcessBar);
@@ -56,10 +47,6 @@ PAWCARE_COMPONENT(GameMemoryUI, "GameMemoryUI") {
 }
 
 namespace {
-
-void LogEvent(const std::string& name) {
-    if (HandleAnalytics* analytics = HandleAnalytics::Instance()) analytics->LogEventWithString(name);
-}
 
 void PlaySfx(int index) {
     if (AudioManager* audio = AudioManager::Ins()) audio->PlaySFX(index);
@@ -115,35 +102,12 @@ void GameMemoryUI::Awake() {
         this);
 }
 
-void GameMemoryUI::Start() {
-    if (wired_) return;
-    wired_ = true;
-    if (PauseBtn) PauseBtn->onClick.Add(this, [this] { PauseBtnOnClick(); });
-}
-
-void GameMemoryUI::RegisterSlots() {
-    GameManager* flow = GameManager::Ins();
-    if (!flow) return;
-    flow->ContinueMinigame.Clear();
-    flow->ContinueMinigame.Add(this, [this] { ResumeGame(); });
-    flow->QuitMinigame.Clear();
-    flow->QuitMinigame.Add(this, [this] {
-        if (CanvasManager* canvas = CanvasManager::Ins()) canvas->CloseUI(this);
-    });
-    flow->RestartMinigame.Clear();
-    flow->RestartMinigame.Add(this, [this] {
-        CanvasManager* canvas = CanvasManager::Ins();
-        if (!canvas) return;
-        canvas->CloseUI(this);
-        canvas->OpenUI(StaticClass::GameMemoryUI, {}, 99, false);
-    });
+const std::string& GameMemoryUI::ScreenName() const {
+    return StaticClass::GameMemoryUI;
 }
 
 void GameMemoryUI::Init(const API::UI::InitParams& initParams) {
-    BaseUIMenu::Init(initParams);
-    if (DynamicDataManager* save = DynamicDataManager::Ins())
-        if (save->LoadDataPrefs("minigamememoryplay") == 0) save->SaveDataPrefs("minigamememoryplay", 1);
-    RegisterSlots();
+    BaseMiniGameUI::Init(initParams);
     Node* pops[] = {clock ? clock->GetNode() : nullptr,
                     minigameProcessBar ? minigameProcessBar->GetNode() : nullptr,
                     PauseBtn ? PauseBtn->GetNode() : nullptr};
@@ -295,15 +259,9 @@ void GameMemoryUI::TimeOut() {
         if (c && c->status == StatusCard::FaceDown) ++down;
     if (down == 0) return;
     offerOpen_ = true;
-    Ref<GameMemoryUI> self = this;
-    std::function<void()> reward = [self] {
-        if (!self) return;
-        self->ReviveGame(self->timeRevive);
-        LogEvent("memory_click_timeout");
-    };
-    if (CanvasManager* canvas = CanvasManager::Ins())
-        canvas->OpenUI(StaticClass::AdsMiniGamePopup,
-                       {true, val, curCardRecived, TypeAdsMiniGame::TimeOut, reward}, 99, true);
+    OpenOffer(
+        TypeAdsMiniGame::TimeOut, val, curCardRecived, [this] { ReviveGame(timeRevive); },
+        "memory_click_timeout");
     LogEvent("memory_timeout");
 }
 
@@ -318,24 +276,4 @@ void GameMemoryUI::StopGame() {
 
 void GameMemoryUI::ResumeGame() {
     if (clock && !won_) clock->ResumeClock();
-}
-
-void GameMemoryUI::PauseBtnOnClick() {
-    CanvasManager* canvas = CanvasManager::Ins();
-    if (won_ || offerOpen_ || !canvas || canvas->IsOpen(StaticClass::PausePopup)) return;
-    StopGame();
-    canvas->OpenUI(StaticClass::PausePopup, {}, 99, true);
-}
-
-void GameMemoryUI::CheckHack() {
-    if (!PauseBtn) return;
-    if (auto* image = PauseBtn->GetNode()->GetComponent<Image>()) image->SetAlpha(HackManager::UIAlpha());
-}
-
-void GameMemoryUI::Close() {
-    BaseUIMenu::Close();
-    if (DynamicDataManager* save = DynamicDataManager::Ins())
-        save->SaveDataDateTime(MinigameItem::CoolDownKey(StaticClass::GameMemoryUI), DateTime::Now());
-    if (CanvasManager* canvas = CanvasManager::Ins()) canvas->OpenUI(StaticClass::MiniGameUI, {}, 99, true);
-    Node::Destroy(GetNode());
 }

@@ -5,11 +5,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/templates/Templates.h"
+#include "game/minigames/BaseMiniGameUI.h"
 #include "game/minigames/StateMemoryGame.h"
-#include "game/screens/BaseUIMenu.h"
 
 namespace engine {
-class Button;
 class Node;
 class Sprite;
 }  // namespace engine
@@ -20,11 +19,10 @@ class ParticleEffect;
 
 // The memory card game: pairs dealt face down from the seeded stream, two turned at a time, a found
 // pair flies off and counts a heart; all pairs before the clock runs out win as many hearts.
-class GameMemoryUI : public API::UI::BaseUIMenu {
+class GameMemoryUI : public BaseMiniGameUI {
 public:
     static constexpr int kDefaultTime = 60;  // the remote setting "time_memory"'s default
 
-    engine::Ref<engine::Button> PauseBtn;
     float timeRevive = 15;  // template setting: the offer promises 15 s
     engine::Ref<Clock> clock;
     engine::Ref<MinigameProcessBar> minigameProcessBar;
@@ -48,17 +46,14 @@ public:
     int timeGame = kDefaultTime;
 
     void Init(const API::UI::InitParams& initParams) override;
-    void Close() override;
-    void PauseBtnOnClick();
     void SetUpCard();
     std::vector<int> GetListID();
     void AddSlotCard(Card* card);
     void TimeOut();
     void ReviveGame(float time);
-    void StopGame();
-    void ResumeGame();
+    void StopGame() override;
+    void ResumeGame() override;
     void HintCard();
-    void CheckHack();
 
     // Taps turn cards in every state but while two are compared or a wrong pair turns back, and
     // never once the game is over.
@@ -67,13 +62,16 @@ public:
     // Seconds the dial has left.
     float SecondsLeft() const;
 
+    const std::string& ScreenName() const override;
+    const char* PlayedKey() const override { return "minigamememoryplay"; }
+
     void Awake() override;
-    void Start() override;
+
+protected:
+    bool CanPause() const override { return !won_ && !offerOpen_; }
 
 private:
-    void RegisterSlots();
     void Win();
-    bool wired_ = false;
     bool won_ = false;
     bool offerOpen_ = false;
 };
