@@ -26,7 +26,13 @@ if(FLIGHT)
 else()
   set(record --record ${WORK}/run.replay)
 endif()
-execute_process(COMMAND ${EMULATOR} ${PAWCARE} ${expanded} ${record} --state ${WORK}/recorded.json WORKING_DIRECTORY ${WORK}
+# WINDOW: the recorded run plays in a window on a virtual X display, with real frame times. Xlib keeps
+# a few allocations to the end, which the leak checker would call leaks.
+set(display "")
+if(WINDOW)
+  set(display ${WINDOW} -a -s "-screen 0 1600x900x24" env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0)
+endif()
+execute_process(COMMAND ${display} ${EMULATOR} ${PAWCARE} ${expanded} ${record} --state ${WORK}/recorded.json WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT "${code}" STREQUAL "0")
   message(FATAL_ERROR "the recorded run exited with ${code}\n--- pawcare ${expanded}\n${out}${err}")
