@@ -8,6 +8,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Time.h"
 #include "engine/harness/StatePicture.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -69,6 +70,8 @@ int Monkey::Draw(int lo, int hi) const {
 }
 
 bool Monkey::RoomInFront() const {
+    // A full-screen advert or a lesson holds the game still: the room is behind it, whatever the screens.
+    if (engine::Time::IsPaused()) return false;
     Json screens = engine::StatePicture::Get("screens");
     if (!screens.is_object()) return false;
     Json popups = screens.value("Popup", Json::array());
