@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,7 +48,9 @@ struct CareScene {
         Log::SetConsole(false);
         Node* services = Node::Create("GameManager");
         services->AddComponent<UIManager>();
-        services->AddComponent<StaticDataManager>()->LoadAsset("PetData");
+        auto* data = services->AddComponent<StaticDataManager>();
+        data->LoadAsset("PetData");
+        data->LoadAsset("PillAndBacterialData");  // the germ kinds the endoscopy draws from
         services->AddComponent<DynamicDataManager>();
         services->AddComponent<CharacterManager>();
         services->AddComponent<GameManager>()->SetEnabled(false);
@@ -62,44 +66,76 @@ struct CareScene {
         fs::remove_all(dir);
         Log::SetConsole(true);
     }
-    BaseCareUI* Open() { return dynamic_cast<BaseCareUI*>(canvas->OpenUI("FeverUI", {pet}, 99, false)); }
+    BaseCareUI* Open(const char* name) {
+        return dynamic_cast<BaseCareUI*>(canvas->OpenUI(name, {pet}, 99, false));
+    }
 };
 
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
+// Every care screen built on the framework.
+const char* const kScreens[] = {"FeverUI",      "TreatmentUI", "EndoscopicUI",
+                                "BrushTeethUI", "CleanUI",     "MaskUI"};
+
+// The measured time per iteration as milliseconds and as a share of the frame budget, beside the goal.
+void Report(benchmark::State& state, double seconds, double goalMs) {
+    double ms = seconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["ms"] = ms;
+    state.counters["budget_pct"] = 100.0 * ms / kFrameBudgetMs;
+    state.counters["goal_pct"] = 100.0 * goalMs / kFrameBudgetMs;
+    if (ms > goalMs) state.SetLabel("over the goal");
+}
+
+using Clock = std::chrono::steady_clock;
+
 // A tapped bubble's care screen: built from its (cached) template, set up, and its first frame.
-void BM_OpenCareScreen(benchmark::State& state) {
+// Closing it again is not timed.
+void BM_OpenCareScreen(benchmark::State& state, const char* name) {
     CareScene scene;
+    double seconds = 0;
     for (auto _ : state) {
-        BaseCareUI* screen = scene.Open();
+        Clock::time_point begin = Clock::now();
+        BaseCareUI* screen = scene.Open(name);
         if (!screen) {
             state.SkipWithError("no care screen template");
             return;
         }
         Engine::Frame(1.f / 60.f);
+        seconds += std::chrono::duration<double>(Clock::now() - begin).count();
         state.PauseTiming();
+        if (screen->IsFinished()) {
+            state.SkipWithError("the care screen refused to open");
+            return;
+        }
         screen->Close();
         Engine::Frame(1.f / 60.f);
         state.ResumeTiming();
     }
+    Report(state, seconds, 2.0);
 }
-BENCHMARK(BM_OpenCareScreen)->Unit(benchmark::kMicrosecond);
 
-// One frame of a care screen while the child drags the thermometer about (the clock, the heart bar,
+// One frame of a care screen while the child drags its first tool about (the clock, the heart bar,
 // the pet's idle and the hit test every frame).
-void BM_CareFrameWithToolDragged(benchmark::State& state) {
+void BM_CareFrameWithToolDragged(benchmark::State& state, const char* name) {
     CareScene scene;
-    BaseCareUI* screen = scene.Open();
+    BaseCareUI* screen = scene.Open(name);
     if (!screen) {
         state.SkipWithError("no care screen template");
         return;
     }
-    for (int i = 0; i < 200; ++i) Engine::Frame(1.f / 60.f);
+    for (int i = 0; i < 300; ++i) Engine::Frame(1.f / 60.f);
     InteractiveObjectUI* tool = screen->GetToolCurrent();
+    if (!tool) {
+        state.SkipWithError("no tool offered");
+        return;
+    }
     PointerEvent e;
     e.fingerId = 1;
     Vec3 start = tool->GetNode()->Position();
     e.worldPosition = {start.x, start.y};
     tool->OnPointerDown(e);
     float t = 0;
+    Clock::time_point begin = Clock::now();
     for (auto _ : state) {
         // Round and round beside the pet, never onto it.
         t += 0.05f;
@@ -107,8 +143,21 @@ void BM_CareFrameWithToolDragged(benchmark::State& state) {
         tool->OnDrag(e);
         Engine::Frame(1.f / 60.f);
     }
+    Report(state, std::chrono::duration<double>(Clock::now() - begin).count(), 0.3);
     state.counters["picked"] = tool->IsPicked ? 1 : 0;
 }
-BENCHMARK(BM_CareFrameWithToolDragged)->Unit(benchmark::kMicrosecond);
+
+// One pair of benchmarks per screen, named after it.
+const bool kRegistered = [] {
+    for (const char* name : kScreens) {
+        benchmark::RegisterBenchmark((std::string("BM_OpenCareScreen/") + name).c_str(), BM_OpenCareScreen,
+                                     name)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("BM_CareFrameWithToolDragged/") + name).c_str(),
+                                     BM_CareFrameWithToolDragged, name)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 }  // namespace
