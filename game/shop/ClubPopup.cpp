@@ -20,24 +20,13 @@
 using namespace engine;
 
 PAWCARE_COMPONENT(ClubPopup, "ClubPopup") {
-    f.template Base<API::UI::BaseUIMenu>();
+    f.template Base<ShopListMenu>();
     f.Ref("Anim", &ClubPopup::Anim);
     f.Ref("Panel", &ClubPopup::Panel);
     f.Ref("CloseBtn", &ClubPopup::CloseBtn);
     f.Ref("content", &ClubPopup::content);
     f.Field("itemPetClubBlueprints", &ClubPopup::itemPetClubBlueprints);
-    f.Ref("CoinsBar", &ClubPopup::CoinsBar);
-    f.Ref("HeartBar", &ClubPopup::HeartBar);
     f.Ref("scrollRect", &ClubPopup::scrollRect);
-    f.Property(
-        "columns", [](const ClubPopup& c) { return c.list.columns; },
-        [](ClubPopup& c, int v) { c.list.columns = v; });
-    f.Property(
-        "cellSize", [](const ClubPopup& c) { return c.list.cellSize; },
-        [](ClubPopup& c, Vec2 v) { c.list.cellSize = v; });
-    f.Property(
-        "padding", [](const ClubPopup& c) { return c.list.padding; },
-        [](ClubPopup& c, float v) { c.list.padding = v; });
 }
 
 void ClubPopup::Awake() {
@@ -60,24 +49,12 @@ void ClubPopup::Start() {
     };
     if (CloseBtn) CloseBtn->onClick.Add(close);
     if (Panel) Panel->onClick.Add(close);
-    if (scrollRect)
-        scrollRect->onValueChanged.Add([self](Vec2 delta) {
-            if (self) self->ScrollRectOnValueChange(delta);
-        });
-    if (DynamicDataManager* save = DynamicDataManager::Ins()) {
-        save->OnNumCoinChange.Add([self] {
-            if (self && self->CoinsBar) self->CoinsBar->LoadCurrency();
-        });
-        save->OnNumHeartChange.Add([self] {
-            if (self && self->HeartBar) self->HeartBar->LoadCurrency();
-        });
-    }
+    WireList(scrollRect.Get());
 }
 
 void ClubPopup::Init(const API::UI::InitParams& initParams) {
     BaseUIMenu::Init(initParams);
-    if (CoinsBar) CoinsBar->LoadCurrency();
-    if (HeartBar) HeartBar->LoadCurrency();
+    LoadBalances();
     idAssignSuggestions.clear();
     localPosAssignItem = {};
     if (!initParams.empty()) {
@@ -88,15 +65,12 @@ void ClubPopup::Init(const API::UI::InitParams& initParams) {
     if (Anim) Anim->OpentAnim();
     LoadContentPetClub();
     CheckSuggestItem();
-    isAnim = true;
-    Ref<ClubPopup> self = this;
-    list.Slide(this, content.Get(), scrollRect.Get(), {0, 1000}, {localPosAssignItem.x, localPosAssignItem.y},
-               [self] {
-                   if (!self || !self->GetNode()->ActiveInHierarchy()) return;
-                   self->isAnim = false;
-                   self->CheckSuggestHand();
-                   self->AssignSuggestions(self->idAssignSuggestions);
-               });
+    SlideIn(content.Get(), scrollRect.Get(), {0, 1000}, {localPosAssignItem.x, localPosAssignItem.y});
+}
+
+void ClubPopup::OnListArrived() {
+    CheckSuggestHand();
+    AssignSuggestions(idAssignSuggestions);
 }
 
 void ClubPopup::LoadContentPetClub() {
@@ -112,11 +86,7 @@ void ClubPopup::CheckSuggestItem() {
 void ClubPopup::CheckSuggestHand() {
     CharacterManager* pets = CharacterManager::Ins();
     if (pets && pets->listCharacter.size() > 1) return;
-    ItemPetClub* row = FirstAffordable(listItemPetClub);
-    SuggestObject* hand = SuggestObject::Ins();
-    if (!row || !hand) return;
-    Log::Info("suggest Club");
-    hand->SuggestClick(row->HandTarget());
+    SuggestFirstAffordable(listItemPetClub, "Club");
 }
 
 void ClubPopup::AssignSuggestions(const std::string& petId) {
@@ -128,12 +98,6 @@ void ClubPopup::AssignSuggestions(const std::string& petId) {
         if (hand) hand->SuggestClick(row->HandTarget());
         return;
     }
-}
-
-void ClubPopup::ScrollRectOnValueChange(Vec2) {
-    // Only a finger moving the list puts the hand away, not the list settling after its slide.
-    if (scrollRect && scrollRect->IsDragging())
-        if (SuggestObject* hand = SuggestObject::Ins()) hand->CloseSuggest();
 }
 
 void ClubPopup::CloseBtnOnClick() {
@@ -148,17 +112,10 @@ void ClubPopup::CloseBtnOnClick() {
             self->Close();
     };
     // A hand waiting for the slide to end would otherwise point into a closed popup.
-    list.Stop();
-    isAnim = false;
+    StopSlide();
     if (SuggestObject* hand = SuggestObject::Ins()) hand->CloseSuggest();
     if (Anim)
         Anim->CloseAnim(finish);
     else
         finish();
-}
-
-void ClubPopup::Close() {
-    list.Stop();
-    isAnim = false;
-    BaseUIMenu::Close();
 }

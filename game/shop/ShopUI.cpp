@@ -22,10 +22,8 @@
 using namespace engine;
 
 PAWCARE_COMPONENT(ShopUI, "ShopUI") {
-    f.template Base<API::UI::BaseUIMenu>();
+    f.template Base<ShopListMenu>();
     f.Field("itemShopFurnitureBlueprints", &ShopUI::itemShopFurnitureBlueprints);
-    f.Ref("CoinsBar", &ShopUI::CoinsBar);
-    f.Ref("HeartBar", &ShopUI::HeartBar);
     f.Ref("CloseBtn", &ShopUI::CloseBtn);
     f.Array("Scroll", &ShopUI::Scroll);
     f.Ref("FurnitureBtn", &ShopUI::FurnitureBtn);
@@ -36,15 +34,6 @@ PAWCARE_COMPONENT(ShopUI, "ShopUI") {
     f.Ref("notiFur", &ShopUI::notiFur);
     f.Ref("scrollFurniture", &ShopUI::scrollFurniture);
     f.Ref("contentFurniture", &ShopUI::contentFurniture);
-    f.Property(
-        "columns", [](const ShopUI& s) { return s.list.columns; },
-        [](ShopUI& s, int v) { s.list.columns = v; });
-    f.Property(
-        "cellSize", [](const ShopUI& s) { return s.list.cellSize; },
-        [](ShopUI& s, Vec2 v) { s.list.cellSize = v; });
-    f.Property(
-        "padding", [](const ShopUI& s) { return s.list.padding; },
-        [](ShopUI& s, float v) { s.list.padding = v; });
 }
 
 namespace {
@@ -94,36 +83,22 @@ void ShopUI::Start() {
     wire(CloseBtn, &ShopUI::CloseBtnOnClick);
     wire(FurnitureBtn, &ShopUI::FurnitureBtnOnClick);
     wire(ClothesBtn, &ShopUI::ClothesBtnOnClick);
-    if (scrollFurniture)
-        scrollFurniture->onValueChanged.Add([self](Vec2 delta) {
-            if (self) self->ScrollRectOnValueChange(delta);
-        });
-    if (DynamicDataManager* save = DynamicDataManager::Ins()) {
-        save->OnNumCoinChange.Add([self] {
-            if (self && self->CoinsBar) self->CoinsBar->LoadCurrency();
-        });
-        save->OnNumHeartChange.Add([self] {
-            if (self && self->HeartBar) self->HeartBar->LoadCurrency();
-        });
-    }
+    WireList(scrollFurniture.Get());
 }
 
 void ShopUI::Init(const API::UI::InitParams& initParams) {
     BaseUIMenu::Init(initParams);
-    if (CoinsBar) CoinsBar->LoadCurrency();
-    if (HeartBar) HeartBar->LoadCurrency();
+    LoadBalances();
     LoadContentShopFurniture();
     tab_ = TabParam(initParams);
     OpentScroll(tab_);
     CheckSuggestItem();
     CheckFurniture();
-    isAnim = true;
-    Ref<ShopUI> self = this;
-    list.Slide(this, contentFurniture.Get(), scrollFurniture.Get(), {-1500, 0}, {0, 0}, [self] {
-        if (!self || !self->GetNode()->ActiveInHierarchy()) return;
-        self->isAnim = false;
-        if (self->tab_ == kFurnitureTab) self->CheckSuggestHand();
-    });
+    SlideIn(contentFurniture.Get(), scrollFurniture.Get(), {-1500, 0}, {0, 0});
+}
+
+void ShopUI::OnListArrived() {
+    if (tab_ == kFurnitureTab) CheckSuggestHand();
 }
 
 void ShopUI::LoadContentShopFurniture() {
@@ -158,17 +133,7 @@ void ShopUI::CheckFurniture() {
 
 void ShopUI::CheckSuggestHand() {
     if (FurnitureInRoom() > 1) return;
-    ItemShopFurniture* row = FirstAffordable(listItemShopFur);
-    SuggestObject* hand = SuggestObject::Ins();
-    if (!row || !hand) return;
-    Log::Info("suggest Shop");
-    hand->SuggestClick(row->HandTarget());
-}
-
-void ShopUI::ScrollRectOnValueChange(Vec2) {
-    // Only a finger moving the list puts the hand away, not the list settling after its slide.
-    if (scrollFurniture && scrollFurniture->IsDragging())
-        if (SuggestObject* hand = SuggestObject::Ins()) hand->CloseSuggest();
+    SuggestFirstAffordable(listItemShopFur, "Shop");
 }
 
 void ShopUI::FurnitureBtnOnClick() {
@@ -189,11 +154,4 @@ void ShopUI::CloseBtnOnClick() {
         Close();
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial(false);
     if (canvas) canvas->OpenUI(StaticClass::GamePlayUI, {false, false, 0.1f}, 99, true);
-}
-
-void ShopUI::Close() {
-    // A hand waiting for the slide to end would otherwise point into a closed shop.
-    list.Stop();
-    isAnim = false;
-    BaseUIMenu::Close();
 }

@@ -5,8 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/templates/Templates.h"
-#include "game/screens/BaseUIMenu.h"
-#include "game/shop/ShopList.h"
+#include "game/shop/ShopListMenu.h"
 
 namespace engine {
 class Button;
@@ -14,16 +13,13 @@ class Image;
 class ScrollRect;
 class Sprite;
 }  // namespace engine
-class CurrencyBar;
 class ItemShopFurniture;
 
 // The furniture shop: a full screen with a furniture tab listing every piece for coins or an advert,
 // and a clothes tab that is still to come.
-class ShopUI : public API::UI::BaseUIMenu {
+class ShopUI : public ShopListMenu {
 public:
     engine::Prefab itemShopFurnitureBlueprints;
-    engine::Ref<CurrencyBar> CoinsBar;
-    engine::Ref<CurrencyBar> HeartBar;
     engine::Ref<engine::Button> CloseBtn;
     std::vector<engine::Ref<engine::Node>> Scroll;  // the tab panels: furniture, clothes
     engine::Ref<engine::Button> FurnitureBtn;
@@ -35,15 +31,12 @@ public:
     engine::Ref<engine::Node> notiFur;
     engine::Ref<engine::ScrollRect> scrollFurniture;
     engine::Ref<engine::Node> contentFurniture;
-    bool isAnim = false;
-    ShopList list;  // template settings: the grid of rows
 
     static constexpr int kFurnitureTab = 0;
     static constexpr int kClothesTab = 1;
 
     // Parameter: the tab shown first (a whole number).
     void Init(const API::UI::InitParams& initParams) override;
-    void Close() override;
     void CloseBtnOnClick();
     void FurnitureBtnOnClick();
     void ClothesBtnOnClick();
@@ -51,13 +44,15 @@ public:
     void Awake() override;
     void Start() override;
 
+protected:
+    void OnListArrived() override;
+
 private:
     void OpentScroll(int index);
     void LoadContentShopFurniture();
     void CheckSuggestItem();
     void CheckSuggestHand();
     void CheckFurniture();
-    void ScrollRectOnValueChange(engine::Vec2 delta);
     int tab_ = kFurnitureTab;
     bool wired_ = false;
 };

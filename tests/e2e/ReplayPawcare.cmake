@@ -6,18 +6,9 @@ if(NOT "${SAVE}" STREQUAL "")
   file(COPY ${SAVE}/ DESTINATION ${WORK}/data)
 endif()
 
-string(REPLACE "|" ";" args "${ARGS}")
-set(expanded)
-foreach(a IN LISTS args)
-  string(REPLACE "%WORK%" "${WORK}" a "${a}")
-  string(REPLACE "%E2E%" "${E2E}" a "${a}")
-  list(APPEND expanded "${a}")
-endforeach()
-string(REPLACE "|" ";" replayArgs "${REPLAY_ARGS}")
-string(REPLACE "%E2E%" "${E2E}" replayArgs "${replayArgs}")
-
-set(ENV{SDL_VIDEODRIVER} dummy)
-set(ENV{SDL_AUDIODRIVER} dummy)
+include(${CMAKE_CURRENT_LIST_DIR}/PawcareArgs.cmake)
+pawcare_args(expanded "${ARGS}")
+pawcare_args(replayArgs "${REPLAY_ARGS}")
 set(failed "")
 
 # The recorded run: a flight record is left by the run itself, a full record is asked for.

@@ -2,16 +2,8 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
-string(REPLACE "|" ";" args "${ARGS}")
-set(expanded)
-foreach(a IN LISTS args)
-  string(REPLACE "%WORK%" "${WORK}" a "${a}")
-  string(REPLACE "%E2E%" "${E2E}" a "${a}")
-  list(APPEND expanded "${a}")
-endforeach()
-
-set(ENV{SDL_VIDEODRIVER} dummy)
-set(ENV{SDL_AUDIODRIVER} dummy)
+include(${CMAKE_CURRENT_LIST_DIR}/PawcareArgs.cmake)
+pawcare_args(expanded "${ARGS}")
 # EMULATOR is empty on a native build, qemu on a cross build.
 execute_process(COMMAND ${EMULATOR} ${PAWCARE} ${expanded} WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
