@@ -134,7 +134,7 @@ void BaseCareUI::Init(const API::UI::InitParams& initParams) {
     Canvas::ForceUpdateCanvases();
     for (auto& tool : Tool)
         if (tool) tool->Init();
-    if (Character) Character->Init();
+    InitFigure();
 
     RegisterSteps();
     Ref<BaseCareUI> self = this;
@@ -168,6 +168,10 @@ void BaseCareUI::Init(const API::UI::InitParams& initParams) {
     CheckHack();
     StatePicture::AddSection(
         "care", [this] { return Picture(); }, this);
+}
+
+void BaseCareUI::InitFigure() {
+    if (Character) Character->Init();
 }
 
 CharacterUI* BaseCareUI::PetOnScreen() const {
@@ -235,13 +239,13 @@ void BaseCareUI::PopIn(Sequence& seq, float at, InteractiveObjectUI* tool, bool 
                }));
 }
 
-void BaseCareUI::WalkIn(Sequence& seq, Vec3 from, float seconds) {
+void BaseCareUI::WalkIn(Sequence& seq, Vec3 from, float seconds, Vec3 to) {
     if (!Character) return;
     Node* figure = Character->GetNode();
     figure->SetLocalPosition(from);
     if (Character->characterUI) Character->characterUI->PlayAnimation(0, StaticClass::walk, true);
     Ref<TargetTool> fig = Character;
-    seq.Insert(0, DOLocalMove(figure, {0, 0, 0}, seconds).SetEase(Ease::Linear).OnComplete([fig] {
+    seq.Insert(0, DOLocalMove(figure, to, seconds).SetEase(Ease::Linear).OnComplete([fig] {
         if (fig) fig->Ready();
     }));
 }

@@ -46,7 +46,8 @@ public:
     // The first parameter is the pet's shared PetSkinSave (may be absent: the debug panel).
     void Init(const API::UI::InitParams& initParams) override;
     void CompeteGame();
-    void CloseBtnOnClick();
+    // Abandons the service (a screen may finish it instead, as the nails do after a painting).
+    virtual void CloseBtnOnClick();
     void Close() override;
     InteractiveObjectUI* GetToolCurrent() const;
     void CallSuggest();
@@ -80,6 +81,8 @@ protected:
     // The screen cannot be played (its data is unusable): logs `why`, and on the next frame gives the
     // room back with the request still waiting, as closing early does but without an advert or a score.
     void RefuseToOpen(std::string_view why);
+    // The figure's Init; a screen that shows the pet's own look on its figure adds that here.
+    virtual void InitFigure();
     // Resets and registers this screen's step slots on GameManager.
     virtual void RegisterSteps() = 0;
     virtual void FirstStep() = 0;
@@ -96,8 +99,8 @@ protected:
     // The tool pops in at `at` (0.3 s, OutBack); when it has, it is ready and, with readyFigure, the
     // figure too. The first tool ever ready also shows and starts the clock and the heart bar.
     void PopIn(engine::Sequence& seq, float at, InteractiveObjectUI* tool, bool readyFigure);
-    // The figure walks in from `from` (local) to the centre in `seconds`, then is ready.
-    void WalkIn(engine::Sequence& seq, engine::Vec3 from, float seconds);
+    // The figure walks in from `from` (local) to `to` in `seconds`, then is ready.
+    void WalkIn(engine::Sequence& seq, engine::Vec3 from, float seconds, engine::Vec3 to = {0, 0, 0});
     // Ends the step's set-up: its intro becomes curTween and the suggestion wait starts.
     void EndStep(engine::Sequence seq);
     // Shows and starts the clock and the heart bar, once per opening.

@@ -10,14 +10,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
+#include "engine/render/Sprite.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/Storage.h"
 #include "engine/templates/Templates.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvent.h"
+#include "engine/ui/RectTransform.h"
 #include "game/care/BaseCareUI.h"
 #include "game/care/CharacterUI.h"
 #include "game/care/InteractiveObjectUI.h"
@@ -26,6 +29,11 @@
 #include "game/care/endoscopy/Bacteria.h"
 #include "game/care/endoscopy/EndoscopicUI.h"
 #include "game/care/endoscopy/Pill.h"
+#include "game/care/nail/CharacterHandUI.h"
+#include "game/care/nail/Nail.h"
+#include "game/care/nail/Pad.h"
+#include "game/care/nail/PadItem.h"
+#include "game/care/nail/PaintJarsToolUI.h"
 #include "game/care/treatment/CharacterTreatmentUI.h"
 #include "game/care/treatment/TypeMedicineTool.h"
 #include "game/foundation/DynamicDataManager.h"
@@ -49,8 +57,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every care screen built on the framework; each rule below runs over all of them.
-const std::vector<std::string> kCareScreens = {"FeverUI",      "TreatmentUI", "EndoscopicUI",
-                                               "BrushTeethUI", "CleanUI",     "MaskUI"};
+const std::vector<std::string> kCareScreens = {"FeverUI", "TreatmentUI", "EndoscopicUI", "BrushTeethUI",
+                                               "CleanUI", "MaskUI",      "NailUI"};
 
 // The home scene's services around a real care screen template, in a data folder of its own, with one
 // pet whose request is being served.
@@ -68,8 +76,10 @@ protected:
         Log::SetConsole(false);
         Node* services = Node::Create("GameManager");
         hub = services->AddComponent<UIManager>();
-        // The germ kinds the endoscopy draws from.
-        services->AddComponent<StaticDataManager>()->LoadAsset("PillAndBacterialData");
+        // The germ kinds the endoscopy draws from, the nails' designs.
+        auto* data = services->AddComponent<StaticDataManager>();
+        data->LoadAsset("PillAndBacterialData");
+        data->LoadAsset("PadData");
         save = services->AddComponent<DynamicDataManager>();
         pets = services->AddComponent<CharacterManager>();
         // The flow's slots without its start-up (which would open the loading screen).
@@ -132,6 +142,16 @@ protected:
     }
     static void MoveTo(InteractiveObjectUI* tool, Vec3 to, int finger = 1) {
         tool->OnDrag(At(to + tool->offset, finger));
+    }
+    // What a prompt child does next on a screen that is not waiting for a drag: the nails' first design
+    // as soon as the panel is still, then their complete button.
+    static void PressWhatIsOffered(BaseCareUI* screen) {
+        auto* paw = dynamic_cast<CharacterHandUI*>(screen->Character.Get());
+        if (!paw) return;
+        if (paw->CompleteButton && paw->CompleteButton->GetNode()->ActiveSelf())
+            paw->CompleteBtnOnClick();
+        else if (paw->PanelOpen() && !paw->isAnim && !paw->padTmp && !paw->listPadCur.empty())
+            paw->listPadCur[0]->BtnOnClick();
     }
     static bool HandShows(Node* from) {
         SuggestObject* hand = SuggestObject::Ins();
@@ -331,6 +351,7 @@ TEST_P(CareTest, APromptChildKeepsAllThreeHearts) {
                 MoveTo(tool, Drop(screen.Get()));
                 drags++;
             }
+            PressWhatIsOffered(screen.Get());
             return false;
         },
         120);
@@ -352,6 +373,7 @@ TEST_P(CareTest, APromptChildKeepsAllThreeHearts) {
 
 TEST_P(CareTest, ClosingDuringTheLastFadePaysNothing) {
     if (GetParam() == "MaskUI") GTEST_SKIP() << "the mask's towel completes at once, without a fade";
+    if (GetParam() == "NailUI") GTEST_SKIP() << "the nails complete by their button, without a fade";
     Ref<BaseCareUI> screen = Open();
     // Drops every tool in turn until the last one has been completed and is fading out.
     RunUntil(
@@ -562,6 +584,242 @@ TEST_P(EndoscopyTest, TooFewGermKindsGiveTheRoomBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EndoscopyTest, ::testing::Values("EndoscopicUI"),
+                         [](const auto& info) { return info.param; });
+
+// Nail care: the snips, the design panel, the painting and the design the pet keeps.
+class NailTest : public CareTest {
+protected:
+    void SetUp() override {
+        CareTest::SetUp();
+        pet->SetupSkin(PetSkinSave{"Coco", "pad_1"});
+    }
+    CharacterHandUI* Paw(BaseCareUI* screen) {
+        return dynamic_cast<CharacterHandUI*>(screen->Character.Get());
+    }
+    // Drops the current tool on the paw as soon as both are ready.
+    void DropWhenReady(BaseCareUI* screen) {
+        InteractiveObjectUI* tool = screen->GetToolCurrent();
+        RunUntil([&] { return tool->IsReady && screen->Character->Hittable(); });
+        Grab(tool);
+        MoveTo(tool, Drop(screen));
+        ASSERT_FALSE(tool->IsPicked) << "the tool hit the paw";
+    }
+    // Snips every nail and waits for the panel to stand still.
+    void CutNails(BaseCareUI* screen) {
+        DropWhenReady(screen);
+        RunUntil([&] { return Paw(screen)->PanelOpen() && !Paw(screen)->isAnim; }, 14);
+    }
+    // Chooses design `design` and paints it on, to the end of the painting.
+    void Paint(BaseCareUI* screen, size_t design) {
+        CharacterHandUI* paw = Paw(screen);
+        paw->listPadCur.at(design)->BtnOnClick();
+        DropWhenReady(screen);
+        RunUntil([&] { return paw->paintConplete; }, 25);
+    }
+    static size_t Occurrences(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+        return n;
+    }
+    static std::string Design(size_t i) { return StaticDataManager::Ins()->padData.PadList.at(i).id; }
+    static std::string PadSprite(size_t design, size_t pad) {
+        return StaticDataManager::Ins()->padData.PadList.at(design).sprPad.at(pad);
+    }
+};
+
+TEST_P(NailTest, TheScissorsSnipEachNailTwiceFromTheLastOneAndComeBack) {
+    BaseCareUI* screen = Open();
+    CharacterHandUI* paw = Paw(screen);
+    ASSERT_NE(paw, nullptr);
+    ASSERT_EQ(paw->nail.size(), 4u);
+    EXPECT_NEAR(paw->GetNode()->LocalPosition().y, 900, 0.5f) << "the paw starts above the screen";
+    InteractiveObjectUI* scissors = screen->Tool.at(0).Get();
+    Vec3 home = scissors->GetNode()->LocalPosition();
+    Run(1.05f);
+    EXPECT_NEAR(paw->GetNode()->LocalPosition().y, 80, 0.5f);
+    EXPECT_TRUE(paw->Hittable()) << "ready as it lands";
+    DropWhenReady(screen);
+    // The moments just after each snip: which tips are bent and which have been cut off.
+    struct Moment {
+        float at;
+        int cut;
+        bool bent[4];
+    };
+    float t = 0;
+    for (Moment m :
+         {Moment{1.05f, 0, {false, false, false, true}}, Moment{2.05f, 1, {false, false, false, true}},
+          Moment{3.05f, 1, {false, false, true, true}}, Moment{4.05f, 2, {false, false, true, true}},
+          Moment{6.05f, 3, {false, true, true, true}}, Moment{8.05f, 4, {true, true, true, true}}}) {
+        SCOPED_TRACE(m.at);
+        Run(m.at - t);
+        t = m.at;
+        EXPECT_EQ(paw->NailsCut(), m.cut);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(std::abs(paw->nail[i]->trans->EulerAngles().z - 30) < 0.5f, m.bent[i]) << "nail " << i;
+    }
+    Run(10.4f - t);
+    EXPECT_FALSE(scissors->isCompleted);
+    EXPECT_FALSE(paw->PanelOpen());
+    Run(0.2f);
+    EXPECT_TRUE(scissors->isCompleted) << "back 10.5 s after touching the paw";
+    EXPECT_NEAR(scissors->GetNode()->LocalPosition().x, home.x, 0.5f);
+    EXPECT_NEAR(scissors->GetNode()->LocalPosition().y, home.y, 0.5f);
+    EXPECT_TRUE(paw->PanelOpen());
+    EXPECT_EQ(screen->GetToolCurrent(), screen->Tool.at(1).Get()) << "the jar is next";
+    EXPECT_FALSE(screen->Tool.at(1)->IsReady) << "but only once a design is chosen";
+    Run(0.6f);
+    for (auto& n : paw->nail) EXPECT_NEAR(n->img->Alpha(), 0, 0.01f) << "the clippings fade";
+}
+
+TEST_P(NailTest, ThePanelIgnoresTapsWhileSlidingAndSuggestsTheFirstDesignOnce) {
+    BaseCareUI* screen = Open();
+    CharacterHandUI* paw = Paw(screen);
+    ASSERT_EQ(paw->listPadCur.size(), StaticDataManager::Ins()->padData.PadList.size());
+    EXPECT_EQ(paw->listPadCur[3]->GetNode()->Name(), "PadItem3");
+    auto* jar = dynamic_cast<PaintJarsToolUI*>(screen->Tool.at(1).Get());
+    DropWhenReady(screen);
+    RunUntil([&] { return paw->PanelOpen(); }, 12);
+    Run(0.5f);
+    ASSERT_TRUE(paw->isAnim);
+    paw->listPadCur[3]->BtnOnClick();
+    EXPECT_FALSE(paw->padTmp) << "ignored while the panel slides in";
+    Run(0.6f);
+    EXPECT_FALSE(paw->isAnim);
+    EXPECT_NEAR(paw->PickPadPanel->anchoredPosition.x, CharacterHandUI::kPanelOpenX, 0.5f);
+    Run(2);
+    EXPECT_TRUE(HandShows(paw->listPadCur[0]->GetNode())) << "3 s after the panel opened";
+    paw->listPadCur[3]->BtnOnClick();
+    ASSERT_TRUE(paw->padTmp);
+    EXPECT_EQ(paw->padTmp->id, Design(3));
+    EXPECT_FALSE(HandShows(paw->listPadCur[0]->GetNode()));
+    EXPECT_EQ(jar->ImgCore->sprite.get(),
+              Sprite::Load(StaticDataManager::Ins()->padData.PadList[3].sprPaintJars[2]).get())
+        << "the jar takes the design's colour";
+    EXPECT_EQ(paw->pad[0]->img2->sprite.get(), Sprite::Load(PadSprite(3, 0)).get());
+    EXPECT_NEAR(paw->pad[0]->img2->Alpha(), 0, 0.01f) << "laid on, not yet painted";
+    RunUntil([&] { return jar->IsReady; }, 1);
+    EXPECT_TRUE(paw->Hittable());
+    Run(1.5f);
+    EXPECT_NEAR(paw->PickPadPanel->anchoredPosition.x, CharacterHandUI::kPanelClosedX, 0.5f);
+    DropWhenReady(screen);
+    RunUntil([&] { return paw->paintConplete; }, 25);
+    Run(5);
+    EXPECT_FALSE(HandShows(paw->listPadCur[0]->GetNode())) << "the design suggestion comes only once";
+}
+
+TEST_P(NailTest, APaintingDressesThePetAndAnotherColourPaintsAgainWithTheJarClosed) {
+    BaseCareUI* screen = Open();
+    CharacterHandUI* paw = Paw(screen);
+    EXPECT_EQ(paw->pad[0]->img->sprite.get(), Sprite::Load(PadSprite(1, 0)).get()) << "the pet's own design";
+    auto* jar = dynamic_cast<PaintJarsToolUI*>(screen->Tool.at(1).Get());
+    Node* lid = jar->Lid();
+    ASSERT_NE(lid, nullptr);
+    Vec3 closed = lid->LocalPosition();
+    CutNails(screen);
+    paw->listPadCur[3]->BtnOnClick();
+    DropWhenReady(screen);
+    EXPECT_FALSE(paw->CompleteButton->GetNode()->ActiveSelf());
+    // The pads are painted one after the other: the first is done 3.5 s in, as the jar brushes it.
+    Run(3.6f);
+    EXPECT_EQ(paw->pad[0]->img->sprite.get(), Sprite::Load(PadSprite(3, 0)).get());
+    EXPECT_NE(paw->pad[1]->img->sprite.get(), Sprite::Load(PadSprite(3, 1)).get());
+    EXPECT_NEAR(jar->ImgBody->Alpha(), 0, 0.01f) << "opened";
+    EXPECT_NEAR(lid->LocalPosition().x, jar->pos->LocalPosition().x, 0.5f);
+    Run(21.5f - 3.6f - 0.2f);
+    EXPECT_FALSE(paw->paintConplete);
+    EXPECT_EQ(pet->petSkinSave->skinPad, "pad_1") << "not before the painting ends";
+    Run(0.3f);
+    ASSERT_TRUE(paw->paintConplete);
+    for (size_t j = 0; j < 5; ++j)
+        EXPECT_EQ(paw->pad[j]->img->sprite.get(), Sprite::Load(PadSprite(3, j)).get());
+    EXPECT_EQ(pet->petSkinSave->skinPad, Design(3)) << "the pet wears it";
+    EXPECT_NE(save->LoadPetData("Coco").value_or("").find(Design(3)), std::string::npos) << "and keeps it";
+    EXPECT_TRUE(paw->CompleteButton->GetNode()->ActiveSelf());
+    EXPECT_TRUE(paw->PanelOpen());
+    EXPECT_NEAR(jar->GetNode()->Position().x, paw->jarsPos->Position().x, 0.5f);
+
+    // A second colour: the jar comes back closed, pops in where it rests and paints again.
+    Run(1.1f);
+    paw->listPadCur[5]->BtnOnClick();
+    EXPECT_NEAR(jar->ImgBody->Alpha(), 1, 0.01f) << "the jar's body is back";
+    EXPECT_NEAR(lid->LocalPosition().x, closed.x, 0.5f) << "and its lid on";
+    EXPECT_NEAR(lid->LocalPosition().y, closed.y, 0.5f);
+    EXPECT_FALSE(jar->IsReady);
+    DropWhenReady(screen);
+    EXPECT_FALSE(paw->paintConplete);
+    EXPECT_FALSE(paw->CompleteButton->GetNode()->ActiveSelf()) << "hidden while it paints";
+    RunUntil([&] { return paw->paintConplete; }, 25);
+    EXPECT_EQ(paw->pad[4]->img->sprite.get(), Sprite::Load(PadSprite(5, 4)).get());
+    EXPECT_EQ(pet->petSkinSave->skinPad, Design(5));
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0) << Log::History();
+}
+
+TEST_P(NailTest, AfterAPaintingTheServiceCompletesOnceAndAClosedLaterPaintingKeepsTheDesign) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> presses;  // after the first painting
+        bool served;
+    };
+    for (const Case& c : {Case{"complete, complete, close", {"complete", "complete", "close"}, true},
+                          Case{"close, close", {"close", "close"}, true},
+                          Case{"another painting, closed half way", {"paint", "close"}, false}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Ref<BaseCareUI> screen = Open();
+        CharacterHandUI* paw = Paw(screen.Get());
+        CutNails(screen.Get());
+        Paint(screen.Get(), 3);
+        for (const std::string& press : c.presses) {
+            if (!screen) break;
+            if (press == "complete") paw->CompleteBtnOnClick();
+            if (press == "close") screen->CloseBtnOnClick();
+            if (press == "paint") {
+                Run(1.1f);
+                paw->listPadCur[5]->BtnOnClick();
+                DropWhenReady(screen.Get());
+                Run(5);
+            }
+        }
+        Run(0.2f);
+        EXPECT_FALSE(screen) << "closed";
+        EXPECT_EQ(canvas->IsOpen("VictoryMRECTop"), c.served);
+        EXPECT_EQ(save->NumHeart(), c.served ? 3 : 0) << "paid once, or not at all";
+        EXPECT_EQ(Occurrences(Log::History(), "nail time_comp"), c.served ? 1u : 0u) << Log::History();
+        EXPECT_EQ(pet->petSkinSave->skinPad, Design(3)) << "the finished painting stays on the pet";
+    }
+}
+
+TEST_P(NailTest, TheDesignOnThePawAndWithNoPetServedOnlyThePawChanges) {
+    // The pet's design on the pads as the screen opens; one the data lacks leaves the scene's pictures.
+    for (const char* worn : {"pad_2", "pad_99"}) {
+        SCOPED_TRACE(worn);
+        pet->petSkinSave->skinPad = worn;
+        BaseCareUI* screen = Open();
+        std::string shown = std::string(worn) == "pad_2" ? PadSprite(2, 4) : PadSprite(0, 4);
+        EXPECT_EQ(Paw(screen)->pad[4]->img->sprite.get(), Sprite::Load(shown).get());
+        screen->Close();
+        Run(0.1f);
+    }
+    // The debug panel opens the screen with no pet being served.
+    pet->petSkinSave->skinPad = "pad_1";
+    pets->characterPlayingService.Reset();
+    auto* screen = dynamic_cast<BaseCareUI*>(canvas->OpenUI(GetParam(), {}, 99, false));
+    ASSERT_NE(screen, nullptr);
+    CutNails(screen);
+    Paint(screen, 3);
+    EXPECT_TRUE(Paw(screen)->paintConplete);
+    EXPECT_EQ(Paw(screen)->pad[0]->img->sprite.get(), Sprite::Load(PadSprite(3, 0)).get())
+        << "the paw is painted";
+    EXPECT_EQ(pet->petSkinSave->skinPad, "pad_1") << "no pet is dressed";
+    EXPECT_FALSE(Storage::Exists("Coco.txt")) << "nor saved";
+    Paw(screen)->CompleteBtnOnClick();
+    Run(0.2f);
+    EXPECT_TRUE(canvas->IsOpen("VictoryMRECTop"));
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0) << Log::History();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NailTest, ::testing::Values("NailUI"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
