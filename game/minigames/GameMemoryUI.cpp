@@ -21,6 +21,7 @@
 #include "game/screens/CanvasManager.h"
 #include "game/screens/Clock.h"
 #include "game/services/AdsManager.h"
+#include "game/services/RemoteConfigData.h"
 
 using namespace engine;
 using API::UI::CanvasManager;
@@ -43,7 +44,6 @@ PAWCARE_COMPONENT(GameMemoryUI, "GameMemoryUI") {
     f.Ref("PosCard1", &GameMemoryUI::PosCard1);
     f.Ref("PosCard2", &GameMemoryUI::PosCard2);
     f.Ref("WinParticle", &GameMemoryUI::WinParticle);
-    f.Field("timeGame", &GameMemoryUI::timeGame);
 }
 
 namespace {
@@ -120,6 +120,7 @@ void GameMemoryUI::Init(const API::UI::InitParams& initParams) {
         delay += 0.2f;
     }
     SetUpCard();
+    timeGame = RemoteConfigData::TIME_MEMORY();
     if (clock) clock->Setup(static_cast<float>(timeGame));
     if (minigameProcessBar) minigameProcessBar->SetupTime(static_cast<float>(timeGame));
     CheckHack();

@@ -21,8 +21,6 @@ class ParticleEffect;
 // pair flies off and counts a heart; all pairs before the clock runs out win as many hearts.
 class GameMemoryUI : public BaseMiniGameUI {
 public:
-    static constexpr int kDefaultTime = 60;  // the remote setting "time_memory"'s default
-
     float timeRevive = 15;  // template setting: the offer promises 15 s
     engine::Ref<Clock> clock;
     engine::Ref<MinigameProcessBar> minigameProcessBar;
@@ -43,7 +41,7 @@ public:
     bool isGameStarted = false;
     engine::Ref<ParticleEffect> WinParticle;
     int cardClick = 0;
-    int timeGame = kDefaultTime;
+    int timeGame = 60;  // seconds on the clock: the remote setting "time_memory"
 
     void Init(const API::UI::InitParams& initParams) override;
     void SetUpCard();

@@ -14,6 +14,7 @@
 #include "game/screens/TransitionGUI.h"
 #include "game/services/AdsManager.h"
 #include "game/services/HandleAnalytics.h"
+#include "game/services/RemoteConfigData.h"
 
 using namespace engine;
 using API::UI::CanvasManager;
@@ -52,7 +53,7 @@ void MinigameItem::Start() {
 
 void MinigameItem::InitSetup() {
     busy_ = false;
-    coolDownTime = kDefaultCoolDown;
+    coolDownTime = RemoteConfigData::TIME_COOLDOWN();
     DynamicDataManager* save = DynamicDataManager::Ins();
     if (!save || save->LoadDataPrefs(idUnlock) != 1) {
         ChangeStatus(StatusMinigameItem::closed);

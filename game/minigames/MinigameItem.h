@@ -15,8 +15,6 @@ class TimerUI;
 // resting after a play with its seconds left counting down.
 class MinigameItem : public engine::Component {
 public:
-    static constexpr int kDefaultCoolDown = 180;  // the remote setting "time_cooldown"'s default
-
     StatusMinigameItem status = StatusMinigameItem::opened;
     engine::Ref<engine::Button> UnlockBtn;
     engine::Ref<engine::Node> lockObject;
@@ -25,7 +23,7 @@ public:
     engine::Ref<engine::Button> CurBtn;
     engine::Ref<engine::Button> PlayRewardBtn;
     std::string nameMinigame;  // template setting: the game's screen name
-    int coolDownTime = kDefaultCoolDown;
+    int coolDownTime = 180;    // seconds: the remote setting "time_cooldown"
     engine::Ref<TimerUI> timerUI;
 
     void InitSetup();
