@@ -545,7 +545,7 @@ protected:
         track.finishX = 40;
         track.objects = std::move(objects);
         for (int lane = 0; lane < 3; ++lane)
-            track.objects.push_back({TypeObject::Finish, lane, 40, "Sprites/Drive/finish"});
+            track.objects.push_back({TypeObject::Finish, lane, 40, "Sprites/Drive/finish_flag"});
         data->driveData.listMap = {track};
         return OpenGame<GameDriveUI>("GameDriveUI");
     }
