@@ -336,3 +336,36 @@ TEST_F(SkeletonRenderTest, EveryPetWearsWhatTheCareScreensPlay) {
     }
     EXPECT_EQ(Log::Count(LogLevel::Warning), 0) << Log::History();
 }
+
+// The toothpaste foam covers the grin while the pet brushes, for every kind and all through the scrub:
+// the foam's picture is centred on the mouth's, not under it on the chin.
+TEST_F(SkeletonRenderTest, TheBrushingFoamSitsOnTheMouthOfEveryPet) {
+    Assets::SetRoot(PAWCARE_ASSETS_DIR);
+    auto centre = [](const Skeleton& skeleton, const char* slotName) {
+        for (const Slot& slot : skeleton.Slots()) {
+            if (slot.data->name != slotName || !slot.attachment) continue;
+            Vec2 sum{};
+            for (const Vec2& corner : slot.attachment->corners) sum = sum + corner;
+            const Bone& bone = skeleton.Bones()[static_cast<size_t>(slot.data->bone)];
+            return bone.world.Apply({sum.x / 4, sum.y / 4});
+        }
+        ADD_FAILURE() << slotName << " shows no picture";
+        return Vec2{};
+    };
+    for (const char* pet : {"Coco", "Bunbun", "Tofu", "Pip", "Mirin", "Mochi"}) {
+        Node* n = Node::Create(pet);
+        auto* v = n->AddComponent<SkeletonGraphic>();
+        ASSERT_TRUE(v->SetSkeletonData("Skeletons/pet"));
+        v->SetCombinedSkin("character-base", {"pad/pad_0", std::string("skin/") + pet});
+        v->GetAnimationState()->defaultMix = 0;
+        for (float at : {0.7f, 1.1f, 1.5f, 2.0f, 2.6f}) {
+            v->SetAnimation(0, "brush teeth", true);
+            v->GetAnimationState()->Update(at);
+            v->UpdatePose();
+            Vec2 mouth = centre(*v->GetSkeleton(), "mouth"), foam = centre(*v->GetSkeleton(), "foam");
+            EXPECT_NEAR(foam.x, mouth.x, 4) << pet << " at " << at << " s";
+            EXPECT_NEAR(foam.y, mouth.y, 4) << pet << " at " << at << " s";
+        }
+        Node::Destroy(n);
+    }
+}

@@ -1,6 +1,7 @@
 #include "game/care/brushteeth/CharacterBrushTeeth.h"
 
 #include "engine/core/Node.h"
+#include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/NodeTweens.h"
 #include "game/care/CarePlay.h"
@@ -22,6 +23,22 @@ PAWCARE_COMPONENT(CharacterBrushTeeth, "CharacterBrushTeeth") {
 void CharacterBrushTeeth::Init() {
     TargetTool::Init();
     if (ToothpasteFoam) ToothpasteFoam->SetLocalScale({0, 0, 0});
+}
+
+void CharacterBrushTeeth::LateUpdate() {
+    TargetTool::LateUpdate();
+    if (!ToothpasteFoam || !characterUI || !characterUI->CharAnim) return;
+    SkeletonGraphic* view = characterUI->CharAnim.Get();
+    Skeleton* skeleton = view->GetSkeleton();
+    Bone* bone = skeleton ? skeleton->FindBone("foam") : nullptr;
+    Node* pet = view->GetNode();
+    Node* foam = ToothpasteFoam.Get();
+    // The foam and the pet's view share a parent: one skeleton pixel (mirroring included) is one canvas
+    // unit times the view's scale.
+    if (!bone || pet->Parent() != foam->Parent()) return;
+    Vec3 scale = pet->LocalScale();
+    Vec3 at = pet->LocalPosition() + Vec3{bone->world.tx * scale.x, bone->world.ty * scale.y, 0};
+    foam->SetLocalPosition({at.x, at.y, foam->LocalPosition().z});
 }
 
 void CharacterBrushTeeth::PlayWithBrushTeeth(Node* brushteeth, BrushTeethToolUI* tool) {

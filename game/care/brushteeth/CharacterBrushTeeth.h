@@ -19,6 +19,8 @@ public:
     engine::Ref<engine::Node> ToothpasteFoam;              // shown by its scale: 0 hidden, 1 full
 
     void Init() override;
+    // Keeps the foam on the pet's mouth, wherever the kind's face and the animation put it.
+    void LateUpdate() override;
     void PlayWithBrushTeeth(engine::Node* brushteeth, BrushTeethToolUI* tool);
     void PlayWithTowelTeeth(engine::Node* towelTeeth, TowelTeethToolUI* tool);
 };

@@ -36,6 +36,15 @@ void CharacterTargetUI::Init() {
     if (ImgWet) ImgWet->SetAlpha(0);
 }
 
+int CharacterTargetUI::DirtShowing() const {
+    int showing = 0;
+    for (const Ref<Node>& spot : trash) {
+        const Image* img = spot ? spot->GetComponent<Image>() : nullptr;
+        if (img && spot->ActiveInHierarchy() && img->Alpha() > 0.01f) ++showing;
+    }
+    return showing;
+}
+
 void CharacterTargetUI::AwaitShower() {
     ObjectExit();
     SetHittable(true);

@@ -25,6 +25,8 @@ public:
     void PlayWithBrush(engine::Node* brush, InteractiveObjectUI* tool);
     void PlayWithShower(engine::Node* shower, InteractiveObjectUI* tool);
     void PlayWithTowel(engine::Node* towel, InteractiveObjectUI* tool);
+    // Spots of dirt a child can still see.
+    int DirtShowing() const;
 
 private:
     static engine::Node* At(const std::vector<engine::Ref<engine::Node>>& path, size_t i,

@@ -29,6 +29,11 @@ void CleanUI::RegisterSteps() {
     });
 }
 
+void CleanUI::AddToPicture(nlohmann::json& care) const {
+    if (auto* pet = dynamic_cast<const CharacterTargetUI*>(Character.Get()))
+        care["dirt"] = pet->DirtShowing();
+}
+
 void CleanUI::SetupBrushTheTrash() {
     InteractiveObjectUI* brush = ToolAt(0);
     Sequence seq = BeginStep({brush});

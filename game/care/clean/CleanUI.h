@@ -14,4 +14,6 @@ public:
 protected:
     void RegisterSteps() override;
     void FirstStep() override { SetupBrushTheTrash(); }
+    // "dirt": the spots still showing.
+    void AddToPicture(nlohmann::json& care) const override;
 };
