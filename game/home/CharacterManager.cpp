@@ -9,6 +9,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/harness/StatePicture.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/storage/Storage.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/NodeTweens.h"
@@ -60,6 +62,18 @@ const char* TypeName(ServiceType t) {
 
 }  // namespace
 
+namespace {
+
+// What the pet's body is doing: the animation on its main track.
+std::string AnimationOnTrack0(Character* c) {
+    AnimationState* state = c->anim ? c->anim->GetAnimationState() : nullptr;
+    TrackEntry* entry = state ? state->GetCurrent(0) : nullptr;
+    const Animation* a = entry ? entry->GetAnimation() : nullptr;
+    return a ? std::string(a->Name()) : std::string();
+}
+
+}  // namespace
+
 void CharacterManager::OnCreated() {
     StatePicture::AddSection(
         "pets",
@@ -83,7 +97,8 @@ void CharacterManager::OnCreated() {
                      {"position", {p.x, p.y}},
                      {"bubble", bubble},
                      {"request", request},
-                     {"pad", c->petSkinSave ? c->petSkinSave->skinPad : std::string()}});
+                     {"pad", c->petSkinSave ? c->petSkinSave->skinPad : std::string()},
+                     {"animation", AnimationOnTrack0(c)}});
             }
             return out;
         },

@@ -149,7 +149,11 @@ nlohmann::json GamePlayUI::Picture() {
     };
     auto dot = [](const Ref<Node>& n) { return n && n->LocalScale().x > 0.5f; };
     nlohmann::json snacks = nlohmann::json::array();
-    for (auto& food : FoodObject) snacks.push_back(shown(NodeOf(food)));
+    nlohmann::json snackButtons = nlohmann::json::array();
+    for (auto& food : FoodObject) {
+        snacks.push_back(shown(NodeOf(food)));
+        if (food) snackButtons.push_back(food->Picture());
+    }
     SuggestObject* hand = SuggestObject::Ins();
     Node* pointed = hand ? hand->Target() : nullptr;
     return {{"buttons",
@@ -164,6 +168,7 @@ nlohmann::json GamePlayUI::Picture() {
             {"dots",
              {{"NotiClub", dot(NotiClub)}, {"NotiShop", dot(NotiShop)}, {"NotiMinigame", dot(NotiMinigame)}}},
             {"snacks", snacks},
+            {"snackButtons", snackButtons},
             {"hand", pointed ? nlohmann::json(pointed->Name()) : nlohmann::json(nullptr)},
             {"swipe", SwipeScreen && SwipeScreen->ActiveInHierarchy()}};
 }

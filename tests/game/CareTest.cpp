@@ -26,6 +26,10 @@
 #include "game/care/InteractiveObjectUI.h"
 #include "game/care/TargetTool.h"
 #include "game/care/brushteeth/CharacterBrushTeeth.h"
+#include "game/care/eat/CharacterEatUI.h"
+#include "game/care/eat/DrinkToolUI.h"
+#include "game/care/eat/EatUI.h"
+#include "game/care/eat/TowelFoodToolUI.h"
 #include "game/care/endoscopy/Bacteria.h"
 #include "game/care/endoscopy/EndoscopicUI.h"
 #include "game/care/endoscopy/Pill.h"
@@ -58,7 +62,7 @@ namespace {
 
 // Every care screen built on the framework; each rule below runs over all of them.
 const std::vector<std::string> kCareScreens = {"FeverUI", "TreatmentUI", "EndoscopicUI", "BrushTeethUI",
-                                               "CleanUI", "MaskUI",      "NailUI"};
+                                               "CleanUI", "MaskUI",      "NailUI",       "EatUI"};
 
 // The home scene's services around a real care screen template, in a data folder of its own, with one
 // pet whose request is being served.
@@ -447,6 +451,113 @@ TEST_P(TeethCareTest, TheTowelComesWhenTheBrushingEndsAndWipesTheFoamAway) {
     EXPECT_EQ(Log::Count(LogLevel::Error), 0) << Log::History();
 }
 INSTANTIATE_TEST_SUITE_P(Teeth, TeethCareTest, ::testing::Values("BrushTeethUI"),
+                         [](const auto& info) { return info.param; });
+
+// Feeding: the shelf's three items in any order, each taking the pet 2 s; the third brings the towel.
+using EatCareTest = CareTest;
+TEST_P(EatCareTest, AnyOrderOfTheShelfBringsTheTowelThreeSecondsAfterTheThird) {
+    for (std::vector<size_t> order : {std::vector<size_t>{0, 1, 2}, {2, 0, 1}, {1, 2, 0}}) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        TearDown();
+        SetUp();
+        auto* screen = dynamic_cast<EatUI*>(Open());
+        ASSERT_NE(screen, nullptr);
+        auto* pet = dynamic_cast<CharacterEatUI*>(screen->Character.Get());
+        ASSERT_NE(pet, nullptr);
+        EXPECT_FLOAT_EQ(screen->TissueBox->Alpha(), 0);
+        InteractiveObjectUI* towel = screen->Tool.at(3).Get();
+        for (size_t n = 0; n < order.size(); ++n) {
+            InteractiveObjectUI* item = screen->Tool.at(order[n]).Get();
+            RunUntil([&] { return item->IsReady && pet->Hittable(); }, 5);
+            Grab(item);
+            MoveTo(item, Drop(screen));
+            ASSERT_FALSE(item->IsPicked) << "item " << order[n] << " reached the pet";
+            EXPECT_TRUE(item->isCompleted) << "given at once";
+            EXPECT_FALSE(pet->Hittable()) << "the pet takes nothing while it eats";
+            EXPECT_EQ(pet->count, static_cast<int>(n + 1));
+            if (n < 2) {
+                // The hand's wait starts again for the items still on the shelf.
+                Run(BaseCareUI::SuggestDelay() + 0.1f);
+                EXPECT_TRUE(HandShows(screen->GetToolCurrent()->GetNode()));
+                EXPECT_FALSE(towel->IsReady);
+            }
+        }
+        EXPECT_EQ(screen->GetToolCurrent(), towel);
+        Run(2.9f);
+        EXPECT_NEAR(screen->Cabinet->Alpha(), 0, 1e-3);
+        EXPECT_NEAR(screen->TissueBox->Alpha(), 1, 1e-3);
+        EXPECT_FALSE(towel->IsReady);
+        EXPECT_FLOAT_EQ(towel->GetNode()->LocalScale().x, 0);
+        Run(0.1f + 1.f / 60);
+        EXPECT_TRUE(towel->IsReady) << "there from 3 s on";
+        EXPECT_NEAR(towel->GetNode()->LocalScale().x, 1, 0.02f) << "without a pop-in (only the ready pulse)";
+        EXPECT_TRUE(pet->Hittable());
+    }
+}
+
+TEST_P(EatCareTest, TheDrinkEmptiesTopFirstTheFoodLeavesCrumbsAndTheTowelWipesThem) {
+    auto* screen = dynamic_cast<EatUI*>(Open());
+    ASSERT_NE(screen, nullptr);
+    auto* pet = dynamic_cast<CharacterEatUI*>(screen->Character.Get());
+    auto* drink = dynamic_cast<DrinkToolUI*>(screen->Tool.at(1).Get());
+    auto* towel = dynamic_cast<TowelFoodToolUI*>(screen->Tool.at(3).Get());
+    ASSERT_TRUE(pet && drink && towel);
+    ASSERT_EQ(drink->Img.size(), 3u);
+    Node* crumbs = pet->foodCrumbs->GetNode();
+    auto give = [&](InteractiveObjectUI* item) {
+        RunUntil([&] { return item->IsReady && pet->Hittable(); }, 5);
+        Grab(item);
+        MoveTo(item, Drop(screen));
+        ASSERT_FALSE(item->IsPicked);
+    };
+    give(drink);
+    Run(1.f);
+    EXPECT_GT(drink->Img[2]->Alpha(), 0.05f) << "the top layer is going";
+    EXPECT_LT(drink->Img[2]->Alpha(), 0.95f);
+    EXPECT_FLOAT_EQ(drink->Img[1]->Alpha(), 1);
+    Run(1.f);
+    EXPECT_NEAR(drink->Img[2]->Alpha(), 0, 0.02f);
+    EXPECT_GT(drink->Img[1]->Alpha(), 0.05f) << "then the middle one";
+    EXPECT_LT(drink->Img[1]->Alpha(), 0.95f);
+    EXPECT_FALSE(crumbs->ActiveSelf()) << "a drink leaves no crumbs";
+    give(screen->Tool.at(0).Get());
+    Run(1.9f);
+    EXPECT_FALSE(crumbs->ActiveSelf());
+    Run(0.2f);
+    EXPECT_TRUE(crumbs->ActiveSelf()) << "shown once the food is eaten";
+    give(screen->Tool.at(2).Get());
+    give(towel);
+    EXPECT_FLOAT_EQ(towel->ImgDir->Alpha(), 0);
+    Run(2.2f);
+    EXPECT_NEAR(towel->ImgDir->Alpha(), 1, 0.02f) << "dirty from the wipe";
+    EXPECT_NEAR(pet->foodCrumbs->Alpha(), 0, 0.02f) << "the crumbs are wiped away";
+    EXPECT_EQ(save->LoadDataPrefs("firstcompleteeatui"), 0);
+    RunUntil([&] { return canvas->IsOpen("VictoryMRECTop"); }, 3);
+    EXPECT_TRUE(canvas->IsOpen("VictoryMRECTop"));
+    EXPECT_EQ(save->LoadDataPrefs("firstcompleteeatui"), 1);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0) << Log::History();
+}
+
+TEST_P(EatCareTest, EachOpeningPoursOneKindInEveryLayer) {
+    std::set<std::string> kinds;
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        Random::Seed(seed);
+        auto* screen = dynamic_cast<EatUI*>(Open());
+        ASSERT_NE(screen, nullptr);
+        auto* drink = dynamic_cast<DrinkToolUI*>(screen->Tool.at(1).Get());
+        ASSERT_NE(drink, nullptr);
+        const auto& pictures = drink->kind == DrinkToolUI::coke    ? drink->sprDrinkCoke
+                               : drink->kind == DrinkToolUI::juice ? drink->sprDrinkJuice
+                                                                   : drink->sprDrinkMilk;
+        ASSERT_EQ(pictures.size(), drink->Img.size());
+        for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(drink->Img[i]->sprite, pictures[i]) << i;
+        kinds.insert(DrinkToolUI::KindName(drink->kind));
+        screen->Close();
+        Run(0.1f);
+    }
+    EXPECT_EQ(kinds.size(), 3u) << "coke, juice and milk all come up";
+}
+INSTANTIATE_TEST_SUITE_P(Eat, EatCareTest, ::testing::Values("EatUI"),
                          [](const auto& info) { return info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Screens, CareTest, ::testing::ValuesIn(kCareScreens),
