@@ -40,13 +40,14 @@ public:
 
     void Start() override;
     void Awake() override;
+    // The "snackLesson" section of the state picture.
+    nlohmann::json Picture() const;
 
 private:
     void ShowCloseBtn();
     void ResetObjects();
     void PlayDemonstration();
     engine::Routine WaitCloseBtn();
-    nlohmann::json Picture() const;
     bool wired_ = false;
     bool closing_ = false;
     int loops_ = 0;  // demonstrations played to their end

@@ -118,6 +118,7 @@ void FoodObject::OnPointerUp(const PointerEvent& e) {
         if (!pet || !pet->characterControl || pet->characterControl->state != CharacterState::Free) continue;
         pet->PlayAnimWithFood(nameAnim, isAdsFood);
         node->SetLocalPosition(originPos);
+        fed_++;
         if (HandleAnalytics* analytics = HandleAnalytics::Instance()) analytics->LogEventWithString(nameAnim);
         if (isAdsFood) {
             ChangeState(StatusFoodButton::AdsLock);
@@ -151,5 +152,6 @@ nlohmann::json FoodObject::Picture() const {
     bool home = std::abs(p.x - originPos.x) < 0.5f && std::abs(p.y - originPos.y) < 0.5f;
     return {{"name", GetNode()->Name()},
             {"locked", statusFood == StatusFoodButton::AdsLock},
-            {"home", placed_ && home}};
+            {"home", placed_ && home},
+            {"fed", fed_}};
 }

@@ -30,7 +30,7 @@ public:
     void OnPointerUp(const engine::PointerEvent& e) override;
 
     void Start() override;
-    // What the child sees of the button: locked or not, and whether it is in its place.
+    // What the child sees of the button: locked or not, whether it is in its place, how many pets it fed.
     nlohmann::json Picture() const;
 
 protected:
@@ -42,5 +42,6 @@ private:
     void FlyBack();
     bool Over(const engine::PointerEvent& e) const;
     int finger_ = -1;  // the finger that pressed, -1 when none
+    int fed_ = 0;      // pets fed by this button this run (one analytics event each)
     bool placed_ = false;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/paths/GridPathFinder.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -96,6 +97,9 @@ struct RoomBuilder {
         data->speakData.listEmoji = {Speak("emoji_happy", ServiceType::emoji)};
     }
     void TearDown() {
+        // Fingers a test left on the screen would lift over the next test's screens.
+        engine::Input::CancelAll();
+        engine::Input::BeginFrame();
         platform::Reachability::SetForcedOffline(false);
         engine::Engine::Shutdown();
         engine::Templates::ClearCache();
