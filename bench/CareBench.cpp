@@ -74,8 +74,8 @@ struct CareScene {
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
 // Every care screen built on the framework.
-const char* const kScreens[] = {"FeverUI",      "TreatmentUI", "EndoscopicUI",
-                                "BrushTeethUI", "CleanUI",     "MaskUI"};
+const char* const kScreens[] = {"FeverUI", "TreatmentUI", "EndoscopicUI", "BrushTeethUI",
+                                "CleanUI", "MaskUI",      "EatUI"};
 
 // The measured time per iteration as milliseconds and as a share of the frame budget, beside the goal.
 void Report(benchmark::State& state, double seconds, double goalMs) {
