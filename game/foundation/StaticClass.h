@@ -38,6 +38,7 @@ struct StaticClass {
     static inline const std::string MaskUI = "MaskUI";
     static inline const std::string BuyUI = "BuyUI";
     static inline const std::string RatePopup = "RatePopup";
+    static inline const std::string StarLevelUI = "StarLevelUI";
     static inline const std::string InternetPopup = "InternetPopup";
     static inline const std::string PausePopup = "PausePopup";
     static inline const std::string AdsMiniGamePopup = "AdsMiniGamePopup";

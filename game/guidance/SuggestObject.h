@@ -1,9 +1,17 @@
 #pragma once
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Node.h"
 #include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+class Image;
+}
 #include "game/foundation/Singleton.h"
 
-// The suggestion hand that shows a child where to drag or tap.
+// The suggestion hand that shows a child where to drag or tap. One hand, on a canvas of its own above
+// every screen, so it shows over the room, care screens, popups, the shop and the club alike.
 class SuggestObject : public Singleton<SuggestObject> {
 public:
     engine::Ref<engine::Node> hand;  // template setting: the hand's UI image node
@@ -19,11 +27,24 @@ public:
     engine::Node* Target() const { return target_.Get(); }
     // Where the drag shown ends; empty for a tap.
     engine::Node* DragTarget() const { return dragTo_.Get(); }
+    bool Showing() const;
+
+    // Where the hand points, on which screen, and whether it is drawn above it.
+    nlohmann::json Picture() const;
+
+    void Update() override;
+
+    // The hand's fade, shared with the lessons' hands.
+    static engine::Tween FadeTo(engine::Image* image, float alpha, float duration);
+
+protected:
+    void OnCreated() override;
 
 private:
     // Shows the hand at trans, slightly enlarged and transparent, ready for a cycle.
-    bool SetUpAt(engine::Node* trans);
+    bool SetUpAt(engine::Node* trans, engine::Node* dragTo);
     engine::Sequence sequence_;
     engine::Ref<engine::Node> target_;
     engine::Ref<engine::Node> dragTo_;
+    bool pointing_ = false;
 };

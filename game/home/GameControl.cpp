@@ -14,10 +14,6 @@
 
 using namespace engine;
 
-PAWCARE_COMPONENT(Item, "Item") {
-    f.Field("isEnableControl", &Item::isEnableControl);
-}
-
 PAWCARE_COMPONENT(GameControl, "GameControl") {
     f.Field("needDontDestroy", &GameControl::needDontDestroy);
     f.Ref("EraseCam", &GameControl::EraseCam);

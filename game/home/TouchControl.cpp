@@ -36,6 +36,7 @@ Camera* GameCamera() {
 void TouchControl::SetupLayers() {
     Physics2D::SetLayerName(kInteractiveLayer, "InteractiveObject");
     Physics2D::SetLayerName(kItemLayer, "Item");
+    Physics2D::SetLayerName(kTargetItemLayer, "TargetItem");
     Physics2D::SetLayerName(CharacterControl::kGroundLayer, "Ground");
     Physics2D::SetLayerName(kPetSensorLayer, "PetSensor");
     // Only a thrown pet's sensor meets the ground; pets, bubbles and items never push each other.

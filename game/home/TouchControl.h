@@ -18,6 +18,7 @@ public:
     // Physics layers of the room.
     static constexpr int kInteractiveLayer = 6;
     static constexpr int kItemLayer = 7;
+    static constexpr int kTargetItemLayer = 8;  // what an activity's items act on
     static constexpr int kPetSensorLayer = 12;
     // How near the camera may come to either end of the room.
     static constexpr float kEndMargin = 6;

@@ -122,6 +122,8 @@ void GamePlayUI::Init(const API::UI::InitParams& initParams) {
     if (CharacterManager* pets = CharacterManager::Ins())
         if (!pets->GetListCharacterCanSay().empty() && Pref("firstswipescreen") == 1) pets->isCounting = true;
     ActiveButton(FloatParam(initParams, 2, 0.1f));
+    // A hint left open when the app was closed comes back, so the first tutorial can always end.
+    CheckSuggestSwipe();
     if (hub) {
         // One more registration per open, as the save raises them; the checks are idempotent.
         hub->NotiClub.Add(this, [this] { CheckNotiClub(); });
@@ -279,7 +281,10 @@ void GamePlayUI::AcCheckTutorial() {
 void GamePlayUI::CheckSuggestSwipe() {
     if (!SwipeScreen) return;
     SwipeScreen->SetActive(false);
-    if (FurnitureCount() == 2) SwipeScreen->SetActive(true);
+    if (FurnitureCount() != 2 || Pref("firstswipescreen") == 1) return;
+    // In front of the buttons, so the child's first touch lands on the hint.
+    SwipeScreen->SetAsLastSibling();
+    SwipeScreen->SetActive(true);
 }
 
 void GamePlayUI::CheckHack() {

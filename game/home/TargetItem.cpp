@@ -1,0 +1,5 @@
+#include "game/home/TargetItem.h"
+
+#include "engine/templates/TypeRegistry.h"
+
+PAWCARE_COMPONENT(TargetItem, "TargetItem") {}
