@@ -9,6 +9,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/templates/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/home/Item.h"
 #include "game/home/TouchControl.h"
 
@@ -64,7 +66,13 @@ void GameControl::Update() {
             Vec3 to{p.x - offset.x, p.y - offset.y, 0};
             item->GetNode()->SetPosition(to);
             if (isDrawing && Vec3::Distance(to, posBefore) >= 0.2f) {
-                if (Node* mark = ToolBlueprints.Instantiate(ToolLineParent.Get())) mark->SetPosition(to);
+                if (Node* mark = ToolBlueprints.Instantiate(ToolLineParent.Get())) {
+                    // A new mark on a canvas takes its template place at the next layout; lay it out
+                    // first so the place given here is the one that stays.
+                    if (auto* rect = mark->GetComponent<RectTransform>(); rect && !rect->IsLaidOut())
+                        Canvas::ForceUpdateCanvases();
+                    mark->SetPosition(to);
+                }
                 posBefore = to;
             }
             break;

@@ -45,6 +45,8 @@ void MaskMode::Init() {
     for (size_t i = 0; i < listTargetItem.size(); ++i) ShowProgress(i);
     if (BaseObject) BaseObject->SetActive(true);
     if (!Unplayable().empty()) return;  // the level refuses such a step before it gets here
+    // Points on a screen just shown take their places at the next layout: lay them out now.
+    if (Pos[0]->GetComponent<RectTransform>()) Canvas::ForceUpdateCanvases();
     Item* item = listItem.front().Get();
     Node* piece = item->GetNode();
     item->isEnableControl = false;
