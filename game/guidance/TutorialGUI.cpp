@@ -56,7 +56,9 @@ void TutorialGUI::Start() {
         wired_ = true;
         if (SkipBtn) SkipBtn->onClick.Add(this, [this] { SkipBtnOnClick(); });
     }
-    if (lesson_.empty()) HideAll();
+    if (!lesson_.empty()) return;
+    HideAll();
+    GetNode()->SetActive(false);
 }
 
 void TutorialGUI::HideAll() {
@@ -104,15 +106,14 @@ Routine TutorialGUI::WaitShow(float delay, Ref<Node> ringFrom, Ref<Node> ringTo,
         SkipBtnOnClick();
         co_return;
     }
-    for (auto [ring, at] : {std::pair{ringFrom, from}, std::pair{ringTo, to}}) {
-        if (!ring) continue;
-        ring->SetActive(true);
-        ring->SetPosition(at->Position());
-    }
+    for (const Ref<Node>& n : {ringFrom, ringTo, movingHand}) Show(n, true);
     Show(content, true);
+    // Parts shown for the first time take their template places at the next layout: lay them out now
+    // so the places given below are the ones that stay.
+    Canvas::ForceUpdateCanvases();
+    for (auto [ring, at] : {std::pair{ringFrom, from}, std::pair{ringTo, to}})
+        if (ring) ring->SetPosition(at->Position());
     if (Node* h = movingHand.Get()) {
-        h->SetActive(true);
-        Canvas::ForceUpdateCanvases();
         h->SetPosition(from->Position());
         h->SetLocalScale({1.2f, 1.2f, 1.2f});
         Image* image = h->GetComponent<Image>();

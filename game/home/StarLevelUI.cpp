@@ -2,12 +2,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Time.h"
 #include "engine/harness/StatePicture.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "game/foundation/StaticClass.h"
+#include "game/guidance/SuggestObject.h"
 #include "game/home/ActionModule.h"
 #include "game/home/GameControl.h"
+#include "game/home/Item.h"
 #include "game/home/Level.h"
 #include "game/home/MaskMode.h"
 #include "game/home/Star.h"
@@ -21,6 +24,7 @@ PAWCARE_COMPONENT(StarLevelUI, "StarLevelUI") {
     f.template Base<API::UI::BaseUIMenu>();
     f.Ref("CloseBtn", &StarLevelUI::CloseBtn);
     f.Ref("level", &StarLevelUI::level);
+    f.Field("suggestDelay", &StarLevelUI::suggestDelay);
 }
 
 void StarLevelUI::Awake() {
@@ -49,6 +53,39 @@ void StarLevelUI::Init(const API::UI::InitParams& initParams) {
     level->Init();
 }
 
+void StarLevelUI::HideHand() {
+    if (!suggesting_) return;
+    suggesting_ = false;
+    if (SuggestObject* hand = SuggestObject::Ins()) hand->CloseSuggest();
+}
+
+// A child who waits is shown the drag: the item to what it still has to reach.
+void StarLevelUI::Update() {
+    Level* l = level.Get();
+    ActionModule* module = l ? l->Current() : nullptr;
+    Item* item = module && !module->listItem.empty() ? module->listItem.front().Get() : nullptr;
+    if (!item || item->haveSelected || !item->isEnableControl || l->curOrderAction != step_) {
+        step_ = l ? l->curOrderAction : -1;
+        idle_ = 0;
+        HideHand();
+        return;
+    }
+    idle_ += Time::deltaTime;
+    if (suggesting_ || idle_ < suggestDelay) return;
+    Node* goal = nullptr;
+    auto* mask = dynamic_cast<MaskMode*>(module);
+    for (size_t i = 0; i < module->listTargetItem.size() && !goal; ++i) {
+        TargetItem* target = module->listTargetItem[i].Get();
+        auto* star = dynamic_cast<Star*>(target);
+        bool done = mask ? mask->TargetDone(i) : star && star->callOneTime;
+        if (target && !done) goal = target->GetNode();
+    }
+    SuggestObject* hand = SuggestObject::Ins();
+    if (!goal || !hand) return;
+    hand->SuggestDrag(item->GetNode(), goal);
+    suggesting_ = hand->Showing();
+}
+
 void StarLevelUI::CloseBtnOnClick() {
     BackToRoom();
 }
@@ -63,6 +100,7 @@ void StarLevelUI::BackToRoom() {
 }
 
 void StarLevelUI::Close() {
+    HideHand();
     BaseUIMenu::Close();
     if (GameControl* control = GameControl::Ins()) {
         control->isDrawing = false;
