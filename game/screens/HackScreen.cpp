@@ -7,9 +7,17 @@
 #include "engine/templates/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "game/care/BaseCareUI.h"
+#include "game/care/InteractiveObjectUI.h"
+#include "game/care/TargetTool.h"
 #include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticClass.h"
 #include "game/foundation/StaticDataManager.h"
+#include "game/guidance/TutorialGUI.h"
+#include "game/home/CharacterManager.h"
+#include "game/home/FurnitureManager.h"
+#include "game/home/Seat.h"
+#include "game/pets/Character.h"
 #include "game/screens/CanvasManager.h"
 #include "game/screens/HackManager.h"
 #include "game/screens/TransitionGUI.h"
@@ -29,6 +37,9 @@ PAWCARE_COMPONENT(HackScreen, "HackScreen") {
     f.Ref("OpentUIServiceBtn", &HackScreen::OpentUIServiceBtn);
     f.Ref("OpentMemoryGame", &HackScreen::OpentMemoryGame);
     f.Ref("OpentDriveGame", &HackScreen::OpentDriveGame);
+    f.Ref("OpentStarLevel", &HackScreen::OpentStarLevel);
+    f.Ref("OpentSleepLesson", &HackScreen::OpentSleepLesson);
+    f.Ref("OpentBrushLesson", &HackScreen::OpentBrushLesson);
     f.Ref("CloseBtn", &HackScreen::CloseBtn);
     f.Ref("SpeedDriveInput", &HackScreen::SpeedDriveInput);
 }
@@ -54,6 +65,9 @@ void HackScreen::Start() {
     wire(OpentUIServiceBtn, [this] { OpentUIService(); });
     wire(OpentMemoryGame, [this] { OpenGame(StaticClass::GameMemoryUI); });
     wire(OpentDriveGame, [this] { OpenGame(StaticClass::GameDriveUI); });
+    wire(OpentStarLevel, [this] { OpentStarLevelUI(); });
+    wire(OpentSleepLesson, [this] { OpentSleepLessonRoom(); });
+    wire(OpentBrushLesson, [this] { OpentBrushLessonUI(); });
     wire(CloseBtn, [this] { Close(); });
     if (SpeedDriveInput)
         SpeedDriveInput->onValueChanged.Add(this, [this](const std::string& text) { OnSpeedChanged(text); });
@@ -95,4 +109,63 @@ void HackScreen::OpenGame(const std::string& screen) {
         curtain->ShowTransition(open);
     else
         open();
+}
+
+void HackScreen::LeaveTitle() {
+    Close();
+    if (auto* canvas = API::UI::CanvasManager::Ins()) canvas->CloseUI(StaticClass::HomeUI);
+}
+
+void HackScreen::OpentStarLevelUI() {
+    auto* canvas = API::UI::CanvasManager::Ins();
+    if (!canvas) return;
+    LeaveTitle();
+    // The level draws its own curtain as its first step comes in.
+    canvas->OpenUI(StaticClass::StarLevelUI, {}, 99, false);
+}
+
+void HackScreen::OpentSleepLessonRoom() {
+    auto* canvas = API::UI::CanvasManager::Ins();
+    TutorialGUI* lessons = TutorialGUI::Ins();
+    if (!canvas || !lessons) return;
+    engine::Node* seat = nullptr;
+    if (FurnitureManager* room = FurnitureManager::Ins())
+        for (auto& piece : room->ListFurniture) {
+            if (!piece) continue;
+            if (!seat || piece->GetNode()->GetComponent<Seat>()) seat = piece->GetNode();
+            if (piece->GetNode()->GetComponent<Seat>()) break;
+        }
+    engine::Node* pet = nullptr;
+    if (CharacterManager* pets = CharacterManager::Ins())
+        for (auto& p : pets->listCharacter)
+            if (p && !pet) pet = p->GetNode();
+    if (!seat || !pet) {
+        Log::Warning("Debug panel: the sleep lesson needs a piece of furniture and a pet in the room");
+        return;
+    }
+    LeaveTitle();
+    canvas->OpenUI(StaticClass::GamePlayUI, {false, false, 0.1f}, 99, true);
+    lessons->PlayTutorialSleep(seat, pet);
+}
+
+void HackScreen::OpentBrushLessonUI() {
+    auto* canvas = API::UI::CanvasManager::Ins();
+    TutorialGUI* lessons = TutorialGUI::Ins();
+    if (!canvas || !lessons) return;
+    StaticDataManager* data = StaticDataManager::Ins();
+    if (!data || data->petData.listPet.empty()) {
+        Log::Warning("Debug panel: the pet list is empty");
+        return;
+    }
+    LeaveTitle();
+    auto* care = dynamic_cast<BaseCareUI*>(
+        canvas->OpenUI(StaticClass::BrushTeethUI, {data->petData.listPet[0].skin}, 99, false));
+    if (!care || care->Tool.empty() || !care->Tool[0] || !care->Character) {
+        Log::Warning("Debug panel: the tooth brushing screen has no brush or pet for the lesson");
+        return;
+    }
+    // The pet's light goes where the brush is used, not on its feet.
+    engine::Node* mouth =
+        care->Character->suggestPoint ? care->Character->suggestPoint.Get() : care->Character->GetNode();
+    lessons->PlayTutorialBrushTeeth(care->Tool[0]->GetNode(), mouth);
 }

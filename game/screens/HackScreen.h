@@ -10,7 +10,8 @@ class InputField;
 }  // namespace engine
 
 // The testers' debug panel: currency, the switches of HackManager for clean screen recordings, the
-// drive game's car speed, and jumps into the nail care screen and the two mini-games.
+// drive game's car speed, and jumps into the nail care screen, the two mini-games, the activity level
+// and the two spotlight lessons.
 class HackScreen : public API::UI::BaseUIMenu {
 public:
     engine::Ref<engine::Button> HackCoinBtn;
@@ -24,6 +25,9 @@ public:
     engine::Ref<engine::Button> OpentUIServiceBtn;
     engine::Ref<engine::Button> OpentMemoryGame;
     engine::Ref<engine::Button> OpentDriveGame;
+    engine::Ref<engine::Button> OpentStarLevel;    // the activity level
+    engine::Ref<engine::Button> OpentSleepLesson;  // the sleep lesson in the room
+    engine::Ref<engine::Button> OpentBrushLesson;  // the brushing lesson on the tooth brushing screen
     engine::Ref<engine::Button> CloseBtn;
     engine::Ref<engine::InputField> SpeedDriveInput;
 
@@ -33,7 +37,15 @@ public:
     // A typed speed: a number switches the override on with it; any other text changes nothing.
     void OnSpeedChanged(const std::string& text);
 
+    // The activity level, in place of the title.
+    void OpentStarLevelUI();
+    // The room with the sleep lesson on its first seat (or first piece) and first pet.
+    void OpentSleepLessonRoom();
+    // The tooth brushing screen for the first pet of the list, with the brushing lesson on it.
+    void OpentBrushLessonUI();
+
 private:
     void OpenGame(const std::string& screen);
+    void LeaveTitle();
     bool wired_ = false;
 };
