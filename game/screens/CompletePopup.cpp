@@ -37,6 +37,11 @@ void CompletePopup::Start() {
         });
 }
 
+void CompletePopup::AddToPicture(nlohmann::json& picture) const {
+    picture["hearts"] = countHeart;
+    picture["counting"] = isCounting;
+}
+
 void CompletePopup::Init(const API::UI::InitParams& initParams) {
     if (heartBar) heartBar->LoadCurrency();
     std::vector<Node*> buttons{CloseBtn ? CloseBtn->GetNode() : nullptr,

@@ -24,6 +24,10 @@ public:
 
     void Start() override;
 
+protected:
+    const char* SectionName() const override { return "complete"; }
+    void AddToPicture(nlohmann::json& picture) const override;
+
 private:
     bool wired_ = false;
 };

@@ -29,6 +29,7 @@ void LosePopup::Init(const API::UI::InitParams& initParams) {
     bool memory = true;
     if (!initParams.empty())
         if (auto* b = std::any_cast<bool>(&initParams[0])) memory = *b;
+    memory_ = memory;
     size_t index = memory ? 0 : 1;
     if (imagePetCry && index < spr.size()) imagePetCry->sprite = spr[index];
     if (AudioManager* audio = AudioManager::Ins()) audio->PlaySFX(40);

@@ -20,6 +20,13 @@ public:
 
     void Start() override;
 
+protected:
+    const char* SectionName() const override { return "lose"; }
+    void AddToPicture(nlohmann::json& picture) const override {
+        picture["game"] = memory_ ? "memory" : "drive";
+    }
+
 private:
+    bool memory_ = true;
     bool wired_ = false;
 };

@@ -1,5 +1,7 @@
 #include "game/screens/MinigamePopup.h"
 
+#include "engine/core/Node.h"
+#include "engine/harness/StatePicture.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "game/hud/AnimPopup.h"
@@ -17,6 +19,17 @@ PAWCARE_COMPONENT(MinigamePopup, "MinigamePopup") {
     f.Ref("CloseBtn", &MinigamePopup::CloseBtn);
     f.Ref("QuitBtn", &MinigamePopup::QuitBtn);
     f.Ref("RestartBtn", &MinigamePopup::RestartBtn);
+}
+
+void MinigamePopup::Awake() {
+    StatePicture::AddSection(
+        SectionName(),
+        [this] {
+            nlohmann::json picture{{"open", GetNode()->ActiveInHierarchy()}, {"busy", Busy()}};
+            AddToPicture(picture);
+            return picture;
+        },
+        this);
 }
 
 void MinigamePopup::Init(const API::UI::InitParams&) {

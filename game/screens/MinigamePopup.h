@@ -1,4 +1,6 @@
 #pragma once
+#include <nlohmann/json.hpp>
+
 #include "engine/core/ActionSlot.h"
 #include "engine/core/Object.h"
 #include "game/screens/BaseUIMenu.h"
@@ -22,7 +24,13 @@ public:
     void QuitBtnOnClick();
     void RestartBtnOnClick();
 
+    void Awake() override;
+
 protected:
+    // The popup's section of the state picture ("complete", "lose", "pause"): whether it is open and
+    // whether it refuses taps now, and what the popup adds.
+    virtual const char* SectionName() const = 0;
+    virtual void AddToPicture(nlohmann::json&) const {}
     // Taps are refused during the entrance and exit, and once a way out has been taken.
     bool Busy() const;
     // The curtain closes, the popup closes behind it and the game flow's slot is raised.

@@ -15,6 +15,9 @@ public:
 
     void Start() override;
 
+protected:
+    const char* SectionName() const override { return "pause"; }
+
 private:
     bool wired_ = false;
 };
