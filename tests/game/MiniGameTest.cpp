@@ -14,7 +14,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/DateTime.h"
+#include "game/foundation/StaticClass.h"
 #include "game/minigames/AdsMiniGamePopup.h"
+#include "game/minigames/BaseMiniGameUI.h"
 #include "game/minigames/CarPet.h"
 #include "game/minigames/Card.h"
 #include "game/minigames/EventPanel.h"
@@ -360,6 +362,64 @@ protected:
 
     GameMemoryUI* game = nullptr;
 };
+
+// What both games share through their base: the first-play key, and the popups' continue, quit and
+// restart reaching the game that is open now.
+TEST_F(MiniGameTest, ThePopupsSlotsContinueQuitAndRestartTheOpenGame) {
+    struct Case {
+        const char* game;
+        const char* playedKey;
+    };
+    const Case games[] = {{"GameMemoryUI", "minigamememoryplay"}, {"GameDriveUI", "minigamedriveplay"}};
+    for (const Case& c : games) {
+        SCOPED_TRACE(c.game);
+        TearDown();
+        SetUp();
+        auto* game = OpenGame<BaseMiniGameUI>(c.game);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(save->LoadDataPrefs(c.playedKey), 1);
+        // Under way: the memory clock runs from a turned card, the road from a lane change.
+        auto* memory = dynamic_cast<GameMemoryUI*>(game);
+        auto* drive = dynamic_cast<GameDriveUI*>(game);
+        if (memory) {
+            RunFor(2);
+            memory->listCard[0]->CardBtnOnClick();
+            RunFor(0.4f);
+            ASSERT_TRUE(memory->isGameStarted);
+        } else {
+            drive->CarUpLane();
+        }
+        auto moving = [&] {
+            float before = memory ? memory->SecondsLeft() : drive->Road->LocalPosition().x;
+            RunFor(0.5f);
+            float after = memory ? memory->SecondsLeft() : drive->Road->LocalPosition().x;
+            return after < before;
+        };
+        ASSERT_TRUE(moving());
+        game->PauseBtnOnClick();
+        EXPECT_TRUE(canvas->IsOpen("PausePopup"));
+        EXPECT_FALSE(moving()) << "paused";
+        canvas->CloseUI("PausePopup");
+        gm->ContinueMinigame.Invoke();
+        EXPECT_TRUE(moving()) << "continued";
+
+        // Restart: this game closes (its card starts resting), a fresh one opens, the hub waits beneath.
+        gm->RestartMinigame.Invoke();
+        Frames(1);
+        EXPECT_EQ(Open<GameMemoryUI>() + Open<GameDriveUI>(), 1);
+        auto* fresh = FindBelow<BaseMiniGameUI>(canvas->GetNode());
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_NE(fresh, game);
+        EXPECT_EQ(fresh->ScreenName(), c.game);
+        EXPECT_NE(save->LoadDataDateTime(MinigameItem::CoolDownKey(c.game)), StaticClass::DATE_TIME_DEFAULT);
+        EXPECT_TRUE(canvas->IsOpen("MiniGameUI"));
+        // The slots now belong to the fresh game: quit closes it and leaves the hub.
+        gm->QuitMinigame.Invoke();
+        Frames(1);
+        EXPECT_EQ(Open<GameMemoryUI>() + Open<GameDriveUI>(), 0);
+        EXPECT_TRUE(canvas->IsOpen("MiniGameUI"));
+    }
+}
 
 TEST_F(MiniGameTest, TheMemoryClockRunsForTheRemoteSetting) {
     for (int seconds : {60, 25}) {
