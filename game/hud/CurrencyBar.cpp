@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticClass.h"
 #include "game/hud/CurrencyReward.h"
 #include "game/hud/EffectCurrencyUI.h"
@@ -41,6 +42,13 @@ EffectCurrencyUI* MakeIcon(const Prefab& blueprint, Node* parent) {
 }
 
 }  // namespace
+
+void CurrencyBar::FollowBalances(CurrencyBar* coins, CurrencyBar* hearts) {
+    DynamicDataManager* save = DynamicDataManager::Ins();
+    if (!save) return;
+    if (coins) save->OnNumCoinChange.Add(coins, [coins] { coins->LoadCurrency(); });
+    if (hearts) save->OnNumHeartChange.Add(hearts, [hearts] { hearts->LoadCurrency(); });
+}
 
 void CurrencyBar::Start() {
     SetupOnce();

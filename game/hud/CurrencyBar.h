@@ -41,6 +41,9 @@ public:
     // Pays `amount` units now, in one save write, and flies one icon per unit.
     void PayCurrency(engine::Vec3 pos, int amount, bool isForce, float timeEffect);
     void FadeAll(float alpha);
+    // A screen's two bars (either may be absent) show every later change of the balances, each for as
+    // long as it lives.
+    static void FollowBalances(CurrencyBar* coins, CurrencyBar* hearts);
 
     // Icons in the air now.
     int FlyingCount() const;

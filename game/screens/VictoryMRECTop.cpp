@@ -65,14 +65,7 @@ void VictoryMRECTop::WireOnce() {
         CloseBtn->onClick.Add([self] {
             if (self) self->CloseBtnOnClick();
         });
-    if (DynamicDataManager* save = DynamicDataManager::Ins()) {
-        save->OnNumCoinChange.Add([self] {
-            if (self && self->coinsBar) self->coinsBar->LoadCurrency();
-        });
-        save->OnNumHeartChange.Add([self] {
-            if (self && self->heartBar) self->heartBar->LoadCurrency();
-        });
-    }
+    CurrencyBar::FollowBalances(coinsBar.Get(), heartBar.Get());
     StatePicture::AddSection(
         "result", [this] { return Picture(); }, this);
 }

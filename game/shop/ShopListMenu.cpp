@@ -2,7 +2,6 @@
 
 #include "engine/templates/TypeRegistry.h"
 #include "engine/ui/ScrollRect.h"
-#include "game/foundation/DynamicDataManager.h"
 #include "game/hud/CurrencyBar.h"
 
 using namespace engine;
@@ -30,20 +29,12 @@ void ShopListMenu::LoadBalances() {
 void ShopListMenu::WireList(ScrollRect* scroll) {
     if (wired_) return;
     wired_ = true;
-    Ref<ShopListMenu> self = this;
     if (scroll)
         scroll->onValueChanged.Add([scroll = Ref<ScrollRect>(scroll)](Vec2) {
             if (scroll && scroll->IsDragging())
                 if (SuggestObject* hand = SuggestObject::Ins()) hand->CloseSuggest();
         });
-    if (DynamicDataManager* save = DynamicDataManager::Ins()) {
-        save->OnNumCoinChange.Add([self] {
-            if (self && self->CoinsBar) self->CoinsBar->LoadCurrency();
-        });
-        save->OnNumHeartChange.Add([self] {
-            if (self && self->HeartBar) self->HeartBar->LoadCurrency();
-        });
-    }
+    CurrencyBar::FollowBalances(CoinsBar.Get(), HeartBar.Get());
 }
 
 void ShopListMenu::SlideIn(Node* content, ScrollRect* scroll, Vec2 from, Vec2 to) {

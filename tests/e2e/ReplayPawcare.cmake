@@ -6,7 +6,7 @@ if(NOT "${SAVE}" STREQUAL "")
   file(COPY ${SAVE}/ DESTINATION ${WORK}/data)
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/PawcareArgs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/PawcareRunner.cmake)
 pawcare_args(expanded "${ARGS}")
 pawcare_args(replayArgs "${REPLAY_ARGS}")
 set(failed "")
@@ -60,12 +60,7 @@ execute_process(COMMAND ${EMULATOR} ${PAWCARE} --headless ${replayArgs} --replay
                         --replay-shots ${WORK}/shots --state ${WORK}/replayed.json
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(all "${out}${err}")
-if(NOT "${code}" STREQUAL "${REPLAY_CODE}")
-  string(APPEND failed "the replay exited with ${code}, wanted ${REPLAY_CODE}\n")
-endif()
-if(NOT "${OUTPUT}" STREQUAL "" AND NOT all MATCHES "${OUTPUT}")
-  string(APPEND failed "the replay's output does not match: ${OUTPUT}\n")
-endif()
+pawcare_check_exit("the replay" "${code}" "${REPLAY_CODE}" "${all}")
 
 # The same final picture, apart from what says how each run was driven and the info lines a script adds.
 if(NOT FLIGHT AND "${TAMPER}" STREQUAL "")

@@ -2,7 +2,7 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
-include(${CMAKE_CURRENT_LIST_DIR}/PawcareArgs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/PawcareRunner.cmake)
 pawcare_args(expanded "${ARGS}")
 # EMULATOR is empty on a native build, qemu on a cross build.
 execute_process(COMMAND ${EMULATOR} ${PAWCARE} ${expanded} WORKING_DIRECTORY ${WORK}
@@ -10,12 +10,7 @@ execute_process(COMMAND ${EMULATOR} ${PAWCARE} ${expanded} WORKING_DIRECTORY ${W
 set(all "${out}${err}")
 set(failed "")
 
-if(NOT "${code}" STREQUAL "${CODE}")
-  string(APPEND failed "exit code ${code}, wanted ${CODE}\n")
-endif()
-if(NOT "${OUTPUT}" STREQUAL "" AND NOT all MATCHES "${OUTPUT}")
-  string(APPEND failed "the output does not match: ${OUTPUT}\n")
-endif()
+pawcare_check_exit("the run" "${code}" "${CODE}" "${all}")
 
 string(REPLACE "|" ";" files "${FILES}")
 foreach(f IN LISTS files)
