@@ -23,9 +23,9 @@ game=$1 bare=$2 size=$3 work=$4
 script=bench/window
 # Milliseconds from launch to the title's screenshot, and the run's own frame figures.
 title() {
-  local name=$1
+  local name=$1 data=$2
   local start; start=$(date +%s%N)
-  "$game" --seed 1 --window "$size" --data-dir "$work/data" --seconds 8 --log "$work/$name.log" \
+  "$game" --seed 1 --window "$size" --data-dir "$data" --seconds 15 --log "$work/$name.log" \
     --script "$script/title.txt" > /dev/null 2>&1
   local shot; shot=$(stat -c %.9Y title.png | tr -d .)
   echo "$name: title after $(( (shot - start) / 1000000 )) ms; $(grep -o 'first frame.*' "$work/$name.log")"
@@ -35,8 +35,12 @@ cd "$work"
 cp -r "$OLDPWD/$script" "$work/$script" 2>/dev/null || { mkdir -p "$work/bench"; cp -r "$OLDPWD/$script" "$work/bench/"; }
 game=$OLDPWD/$game bare=$OLDPWD/$bare
 for i in 1 2 3; do "$bare"; done | sed 's/^/bare SDL window: /'
-title "first start (no art cache)"
-title "second start (art cache)"
+title "first start (no art cache)" "$work/first"
+# The same first launch again, with only the art the first one left: the cache is the one difference
+# (a second launch of one save gives the advert service longer on the loading screen).
+mkdir -p "$work/data"
+cp -r "$work/first/ArtCache" "$work/data/"
+title "second start (art cache)" "$work/data"
 /usr/bin/time -f "room run: peak resident %M kB" "$game" --seed 1 --window "$size" --data-dir "$work/data" \
   --seconds 75 --log "$work/room.log" --script "$script/room.txt" > /dev/null 2> "$work/time.txt" || true
 tail -1 "$work/time.txt"

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <signal.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -15,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/RasterCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/InputField.h"
 
@@ -165,6 +169,12 @@ void FitWindow(int wantW, int wantH, int areaW, int areaH, int& outW, int& outH)
 
 int Application::Run(const AppConfig& config, const std::function<void()>& start,
                      const std::function<void()>& frame) {
+#if defined(__GLIBC__)
+    // Rasters and textures are large and come and go with the screens: given pages of their own, they
+    // go back to the system when freed instead of staying in a thread's heap (a fixed threshold, so
+    // glibc does not raise it after the first large free).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     AppState& a = A();
     a.headless = config.headless;
     a.width = a.headless ? config.headlessWidth : config.width;
@@ -241,7 +251,11 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
         if (config.seconds >= 0 && Time::unscaledTime >= config.seconds - 1e-6) break;
         Input::BeginFrame();
         if (!a.headless) PumpEvents();
+        // The harness's own work (a script's screenshot is a PNG written) is no frame a player sees:
+        // the frame figures leave it out.
+        Uint64 harnessStart = SDL_GetPerformanceCounter();
         if (frame) frame();
+        Uint64 harness = SDL_GetPerformanceCounter() - harnessStart;
         if (!a.running) break;
         float dt = kHeadlessStep;
         if (!a.headless) {
@@ -250,6 +264,9 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
             last = now;
         }
         if (config.frameTime) dt = config.frameTime(dt);
+        // The frame that just ended, whose length `dt` is, for the log of long frames.
+        const Engine::FrameTimes ended = Engine::LastFrameTimes();
+        const Renderer::FrameTimes endedDrawing = Renderer::LastFrameTimes();
         Engine::Frame(dt);
         frames++;
         if (!a.headless) {
@@ -258,11 +275,26 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
                 static_cast<double>(now - g_processStart) * 1000.0 / static_cast<double>(freq);
             if (frames == 1) {
                 a.stats.firstFrameMs = sinceStart;
-            } else if (static_cast<double>(dt) * 1000.0 > a.stats.longestMs) {
-                a.stats.longestMs = static_cast<double>(dt) * 1000.0;
-                a.stats.longestFrame = frames;
+            } else {
+                double ms = static_cast<double>(dt) * 1000.0 -
+                            static_cast<double>(harness) * 1000.0 / static_cast<double>(freq);
+                if (ms > kLongFrameMs) {
+                    a.stats.longFrames++;
+                    const Engine::FrameTimes& e = ended;
+                    const Renderer::FrameTimes& r = endedDrawing;
+                    Log::Info(
+                        "Long frame {}: {:.1f} ms (update {:.1f}, physics {:.1f} in {} steps, end of frame "
+                        "{:.1f}, render {:.1f}: prepare {:.1f}, draw {:.1f}, present {:.1f})",
+                        frames - 1, ms, e.update, e.physics, e.physicsSteps, e.endOfFrame, e.render,
+                        r.prepare, r.draw, r.present);
+                }
+                if (ms > a.stats.longestMs) {
+                    a.stats.longestMs = ms;
+                    a.stats.longestFrame = frames - 1;
+                }
             }
             a.stats.frames = frames;
+            a.stats.peakTextureBytes = std::max(a.stats.peakTextureBytes, Texture::LiveBytes());
         }
         // Once a frame rather than once a line: someone following the log file sees it move.
         Log::Flush();
@@ -278,8 +310,9 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
     if (!a.headless)
         Log::Info(
             "Window run: {} frames; first frame presented after {:.1f} ms; longest frame {:.1f} ms (frame "
-            "{})",
-            a.stats.frames, a.stats.firstFrameMs, a.stats.longestMs, a.stats.longestFrame);
+            "{}); {} frames over {:.0f} ms; textures at most {:.1f} MB",
+            a.stats.frames, a.stats.firstFrameMs, a.stats.longestMs, a.stats.longestFrame, a.stats.longFrames,
+            kLongFrameMs, static_cast<double>(a.stats.peakTextureBytes) / 1e6);
     Renderer::Shutdown();
     if (a.window) SDL_DestroyWindow(a.window);
     a.window = nullptr;

@@ -69,7 +69,10 @@ public:
         double firstFrameMs = 0;  // from the process's start to the first frame presented
         double longestMs = 0;     // the longest frame after the first, start to start
         int64_t longestFrame = 0;
+        int64_t longFrames = 0;        // frames after the first that took longer than kLongFrameMs
+        int64_t peakTextureBytes = 0;  // the most texture pixels held at the end of a frame
     };
+    static constexpr double kLongFrameMs = 50;
     static const FrameStats& Stats();
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -21,6 +22,15 @@ float g_accumulator = 0;
 // A slow frame runs at most this many physics steps; the rest of the time is dropped.
 constexpr int kMaxFixedSteps = 8;
 
+Engine::FrameTimes g_times;
+
+double MsSince(std::chrono::steady_clock::time_point& mark) {
+    auto now = std::chrono::steady_clock::now();
+    double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+    return ms;
+}
+
 void RunHooks(FramePhase p) {
     auto& list = g_hooks[static_cast<size_t>(p)];
     for (size_t i = 0; i < list.size(); ++i) list[i].fn();
@@ -28,6 +38,7 @@ void RunHooks(FramePhase p) {
 }  // namespace
 
 void Engine::Frame(float realSeconds) {
+    auto mark = std::chrono::steady_clock::now();
     Time::Advance(realSeconds);
     RunHooks(FramePhase::Input);
     World::RunUpdate();
@@ -35,6 +46,7 @@ void Engine::Frame(float realSeconds) {
     RunHooks(FramePhase::AfterUpdate);
     World::RunLateUpdate();
     RunHooks(FramePhase::LateUpdate);
+    g_times.update = MsSince(mark);
     g_accumulator += Time::deltaTime;
     int steps = 0;
     float frameDelta = Time::deltaTime;
@@ -49,10 +61,14 @@ void Engine::Frame(float realSeconds) {
     }
     Time::deltaTime = frameDelta;
     if (steps == kMaxFixedSteps) g_accumulator = std::min(g_accumulator, Time::fixedDeltaTime);
+    g_times.physics = MsSince(mark);
+    g_times.physicsSteps = steps;
     World::FlushDestroyed();
     SceneManager::ProcessPending();
     RunHooks(FramePhase::EndOfFrame);
+    g_times.endOfFrame = MsSince(mark);
     RunHooks(FramePhase::Render);
+    g_times.render = MsSince(mark);
 }
 
 int Engine::AddHook(FramePhase phase, std::function<void()> fn) {
@@ -71,6 +87,10 @@ void Engine::Shutdown() {
     RunHooks(FramePhase::Shutdown);
     Time::Reset();
     g_accumulator = 0;
+}
+
+const Engine::FrameTimes& Engine::LastFrameTimes() {
+    return g_times;
 }
 
 float Engine::FixedAccumulator() {

@@ -19,6 +19,14 @@ public:
     static void Shutdown();
     // Physics steps run so far; the accumulator carries the remainder.
     static float FixedAccumulator();
+
+    // Where the last frame's time went, in milliseconds: update (input, updates, routines, tweens, late
+    // updates), the fixed steps, end-of-frame work (destruction, scene loads) and rendering.
+    struct FrameTimes {
+        double update = 0, physics = 0, endOfFrame = 0, render = 0;
+        int physicsSteps = 0;
+    };
+    static const FrameTimes& LastFrameTimes();
 };
 
 }  // namespace engine

@@ -4,8 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -20,12 +22,16 @@ namespace {
 
 constexpr char kMagic[4] = {'P', 'C', 'R', '1'};
 
+// Rasters made from their documents so far (the rest were read from the disk).
+std::atomic<int> g_rasterised{0};
+
 struct Job {
     std::shared_ptr<const std::string> svg;
     uint64_t hash;
     int w, h;
     RasterCache::Done done;
     std::string folder;
+    bool keep = true;  // false: only make sure the file is there (RasterCache::Warm)
 };
 
 struct Finished {
@@ -39,16 +45,28 @@ std::string FileFor(const std::string& folder, uint64_t hash, int w, int h) {
     return folder + name;
 }
 
+// The rasteriser keeps the picture's shape, so what it makes for a w x h request can be a pixel
+// larger or smaller; a file is named by the size asked for and holds the size made.
+bool SizeFits(int32_t madeW, int32_t madeH, int w, int h) {
+    return madeW > 0 && madeH > 0 && std::abs(madeW - w) <= 2 && std::abs(madeH - h) <= 2;
+}
+
+// The magic and the size a raster file starts with; false for anything else.
+bool ReadHeader(std::FILE* f, int w, int h, int32_t size[2]) {
+    char magic[4];
+    return std::fread(magic, 1, 4, f) == 4 && std::memcmp(magic, kMagic, 4) == 0 &&
+           std::fread(size, 4, 2, f) == 2 && SizeFits(size[0], size[1], w, h);
+}
+
 // A raster written by an earlier run: the magic, width and height, then the rows. Anything else
 // (a torn or foreign file) is ignored and written again.
-SDL_Surface* ReadRaster(const std::string& path, int w, int h) {
+SDL_Surface* ReadRaster(const std::string& path, int requestW, int requestH) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return nullptr;
-    char magic[4];
     int32_t size[2];
     SDL_Surface* s = nullptr;
-    if (std::fread(magic, 1, 4, f) == 4 && std::memcmp(magic, kMagic, 4) == 0 &&
-        std::fread(size, 4, 2, f) == 2 && size[0] == w && size[1] == h) {
+    if (ReadHeader(f, requestW, requestH, size)) {
+        const int w = size[0], h = size[1];
         s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         bool ok = s != nullptr;
         for (int y = 0; ok && y < h; ++y)
@@ -82,10 +100,25 @@ void WriteRaster(const std::string& folder, const std::string& path, const SDL_S
     if (!ok) std::remove(tmp.c_str());
 }
 
+constexpr uintmax_t kHeaderBytes = 12;  // the magic, then width and height
+
+// A whole raster file for this request is already there (its pixels are checked when it is read).
+bool OnDisk(const std::string& path, int w, int h) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    int32_t size[2];
+    bool header = ReadHeader(f, w, h, size);
+    std::fclose(f);
+    std::error_code ec;
+    uintmax_t bytes = std::filesystem::file_size(path, ec);
+    return header && !ec && bytes == kHeaderBytes + 4u * static_cast<uintmax_t>(size[0]) * size[1];
+}
+
 SDL_Surface* Make(const std::string& svg, uint64_t hash, int w, int h, const std::string& folder) {
     std::string path = folder.empty() ? std::string() : FileFor(folder, hash, w, h);
     if (!path.empty())
         if (SDL_Surface* s = ReadRaster(path, w, h)) return s;
+    g_rasterised++;
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
@@ -112,7 +145,12 @@ public:
             std::lock_guard<std::mutex> lock(m_);
             if (threads_.empty()) Start();
             jobs_.push_back(std::move(job));
-            pending_++;
+            if (pending_++ == 0) {
+                burstStart_ = SDL_GetPerformanceCounter();
+                burstJobs_ = 0;
+                burstRasterised_ = g_rasterised;
+            }
+            burstJobs_++;
         }
         wake_.notify_one();
     }
@@ -132,6 +170,7 @@ public:
             }
             r.done(r.surface);
             ran++;
+            if (Pending() == 0) LogBurst();
             if (budgetMs >= 0 && static_cast<double>(SDL_GetPerformanceCounter() - start) / perMs >= budgetMs)
                 break;
         }
@@ -141,6 +180,16 @@ public:
     int Pending() {
         std::lock_guard<std::mutex> lock(m_);
         return pending_;
+    }
+
+    // How long a run of requests (a scene's art) took from the first to the last, and how much of it
+    // the disk held.
+    void LogBurst() {
+        double ms = static_cast<double>(SDL_GetPerformanceCounter() - burstStart_) * 1000.0 /
+                    static_cast<double>(SDL_GetPerformanceFrequency());
+        int made = g_rasterised - burstRasterised_;
+        Log::Info("Art ready: {} rasters in {:.0f} ms ({} rasterised, {} from the disk cache)", burstJobs_,
+                  ms, made, burstJobs_ - made);
     }
 
     void Drain() {
@@ -182,7 +231,21 @@ private:
                 jobs_.pop_front();
                 busy_++;
             }
-            SDL_Surface* s = Make(*job.svg, job.hash, job.w, job.h, job.folder);
+            SDL_Surface* s = nullptr;
+            if (job.keep) {
+                s = Make(*job.svg, job.hash, job.w, job.h, job.folder);
+            } else if (!job.folder.empty()) {
+                // Warming hands back a one-pixel token for "on disk"; the pixels stay there.
+                std::string path = FileFor(job.folder, job.hash, job.w, job.h);
+                bool there = OnDisk(path, job.w, job.h);
+                if (!there) {
+                    if (SDL_Surface* made = Make(*job.svg, job.hash, job.w, job.h, job.folder)) {
+                        SDL_FreeSurface(made);
+                        there = OnDisk(path, job.w, job.h);
+                    }
+                }
+                if (there) s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+            }
             {
                 std::lock_guard<std::mutex> lock(m_);
                 finished_.push_back({s, std::move(job.done)});
@@ -198,6 +261,8 @@ private:
     std::deque<Finished> finished_;
     std::vector<std::thread> threads_;
     int pending_ = 0;
+    Uint64 burstStart_ = 0;
+    int burstJobs_ = 0, burstRasterised_ = 0;
     int busy_ = 0;
     bool stop_ = false;
 };
@@ -217,6 +282,10 @@ const std::string& RasterCache::Folder() {
     return FolderRef();
 }
 
+int RasterCache::RasterisedCount() {
+    return g_rasterised;
+}
+
 uint64_t RasterCache::Hash(std::string_view data) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : data) {
@@ -232,6 +301,14 @@ SDL_Surface* RasterCache::Rasterise(const std::string& svg, uint64_t hash, int w
 
 void RasterCache::Request(std::shared_ptr<const std::string> svg, uint64_t hash, int w, int h, Done done) {
     Workers::Get().Add({std::move(svg), hash, w, h, std::move(done), FolderRef()});
+}
+
+void RasterCache::Warm(std::shared_ptr<const std::string> svg, uint64_t hash, int w, int h, Warmed done) {
+    Done answer = [done = std::move(done)](SDL_Surface* s) {
+        if (s) SDL_FreeSurface(s);
+        done(s != nullptr);
+    };
+    Workers::Get().Add({std::move(svg), hash, w, h, std::move(answer), FolderRef(), false});
 }
 
 int RasterCache::Collect(double budgetMs) {

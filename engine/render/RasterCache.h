@@ -32,11 +32,18 @@ public:
     // surface (null on failure), which it then owns.
     using Done = std::function<void(SDL_Surface*)>;
     static void Request(std::shared_ptr<const std::string> svg, uint64_t hash, int w, int h, Done done);
+    // Makes sure the raster is on disk (rasterised and written when it is not) and keeps no pixels:
+    // art prepared ahead of its first draw, which then reads it back. `done(ok)` runs on the main
+    // thread inside a later Collect; without a folder nothing can be kept and `ok` is false.
+    using Warmed = std::function<void(bool)>;
+    static void Warm(std::shared_ptr<const std::string> svg, uint64_t hash, int w, int h, Warmed done);
     // Runs the callbacks of finished requests, in the order they finished, until `budgetMs` has been
     // spent (negative: all of them). Returns how many ran.
     static int Collect(double budgetMs = -1);
     // Requests not yet collected.
     static int Pending();
+    // Rasters made from their documents so far, not read from the disk.
+    static int RasterisedCount();
     // Waits until every request made so far has finished, then collects them (tests, benchmarks).
     static void Drain();
 };

@@ -37,7 +37,8 @@ struct Batch {
     SDL_Rect dst{}, src{};
     Color32 color{};
     SDL_RendererFlip flip = SDL_FLIP_NONE;
-    bool opaque = false;  // an opaque texture drawn untinted: a plain copy, no blending
+    bool opaque = false;  // an opaque texture drawn at full alpha: no blending
+    bool covers = false;  // triangles whose first quad hides the whole target (see DrawQuad)
 };
 
 struct PassEntry {
@@ -50,8 +51,10 @@ struct PassEntry {
 struct State {
     SDL_Renderer* renderer = nullptr;
     SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;      // our own frame: headless, or a window without a GPU
-    SDL_Texture* frameTarget = nullptr;  // windowed frame, kept so screenshots can read it after present
+    SDL_Surface* surface = nullptr;  // our own frame: headless, or a window without a GPU
+    // Where the screen's draws go: null for the window (or our own surface); a screenshot of a GPU
+    // window draws the frame again into a texture, since a presented back buffer cannot be read.
+    SDL_Texture* frameTarget = nullptr;
     bool headless = false;
     bool ownFrame = false;  // a window drawn into `surface` by the software renderer, then shown
     uint64_t generation = 1;
@@ -65,6 +68,7 @@ struct State {
     std::optional<Color> pendingClear;  // cleared when the queue is submitted, unless covered
     bool onDemand = false;              // frames are drawn only when someone reads one
     bool stale = true;                  // the engine has run a frame since the last one drawn
+    Renderer::FrameTimes times;
 
     std::vector<Vertex> vertices;
     std::vector<int> indices;
@@ -96,21 +100,6 @@ void ReadRendererInfo() {
         s.maxTexture = m > 0 ? std::min(m, 8192) : 8192;
         s.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
-}
-
-void MakeFrameTarget() {
-    State& s = S();
-    if (s.frameTarget) SDL_DestroyTexture(s.frameTarget);
-    s.frameTarget =
-        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, s.width, s.height);
-    if (!s.frameTarget) {
-        Log::Warning("No off-screen frame ({}); screenshots read the back buffer", SDL_GetError());
-        return;
-    }
-    SDL_SetRenderTarget(s.renderer, s.frameTarget);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
-    SDL_SetRenderTarget(s.renderer, nullptr);
 }
 
 void InstallHook() {
@@ -159,16 +148,19 @@ void Clear(const Color& c) {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-// The last queued draw that hides everything before it (an opaque copy over the whole target), or kNone.
-size_t LastCover(const State& s) {
+// Whether a rectangle in whole pixels holds the current target.
+bool CoversTarget(const State& s, const SDL_Rect& r) {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0) return kNone;
+    if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0) return false;
     if (SDL_Texture* t = SDL_GetRenderTarget(s.renderer)) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h;
+}
+
+// The last queued draw that hides everything before it (opaque art over the whole target), or kNone.
+size_t LastCover(const State& s) {
     for (size_t i = s.batches.size(); i-- > 0;) {
         const Batch& b = s.batches[i];
-        if (b.copy && b.opaque && b.clip < 0 && b.dst.x <= 0 && b.dst.y <= 0 && b.dst.x + b.dst.w >= w &&
-            b.dst.y + b.dst.h >= h)
-            return i;
+        if (b.covers || (b.copy && b.opaque && b.clip < 0 && CoversTarget(s, b.dst))) return i;
     }
     return kNone;
 }
@@ -230,11 +222,15 @@ void Submit() {
             SDL_RenderSetClipRect(s.renderer, clip);
             applied = b.clip;
         }
-        if (b.copy)
+        if (b.copy) {
             DrawCopy(s.renderer, b);
-        else
+        } else {
+            // SDL takes the blend mode when the draw is queued, so it can be put back at once.
+            if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
             SDL_RenderGeometry(s.renderer, b.texture, reinterpret_cast<const SDL_Vertex*>(bv), b.vertexCount,
                                bi, b.indexCount);
+            if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
+        }
     }
     drawDirect();
     if (applied != -2 && applied != -1) SDL_RenderSetClipRect(s.renderer, nullptr);
@@ -363,7 +359,6 @@ bool Renderer::InitWindow(SDL_Window* window, bool vsync) {
             return false;
         }
         SDL_GetRendererOutputSize(s.renderer, &s.width, &s.height);
-        MakeFrameTarget();
     }
     InstallHook();
     SDL_RendererInfo info{};
@@ -405,8 +400,6 @@ void Renderer::Shutdown() {
     s.onDemand = false;
     if (s.hook) Engine::RemoveHook(s.hook);
     s.hook = 0;
-    if (s.frameTarget) SDL_DestroyTexture(s.frameTarget);
-    s.frameTarget = nullptr;
     SDL_DestroyRenderer(s.renderer);
     s.renderer = nullptr;
     if (s.surface) SDL_FreeSurface(s.surface);
@@ -469,10 +462,8 @@ void Renderer::SyncWindowSize() {
         return;
     }
     SDL_GetRendererOutputSize(s.renderer, &w, &h);
-    if (w == s.width && h == s.height) return;
     s.width = w;
     s.height = h;
-    MakeFrameTarget();
 }
 
 void Renderer::RenderFrame() {
@@ -483,14 +474,23 @@ void Renderer::RenderFrame() {
     s.frame++;
     ResetQueues();
     SyncWindowSize();
+    const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    Uint64 mark = SDL_GetPerformanceCounter();
+    auto lap = [&mark, perMs] {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double ms = static_cast<double>(now - mark) / perMs;
+        mark = now;
+        return ms;
+    };
     RunPasses(Pass::Prepare);
+    s.times.prepare = lap();
 
     std::vector<Camera*> cams;
     for (Camera* c : Camera::All())
         if (c->IsActiveAndEnabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), CameraBefore);
 
-    SDL_Texture* screen = s.headless ? nullptr : s.frameTarget;
+    SDL_Texture* screen = s.frameTarget;
     for (Camera* c : cams) {
         if (!c->targetTexture) continue;
         SDL_Texture* t = c->targetTexture->Handle();
@@ -512,18 +512,21 @@ void Renderer::RenderFrame() {
     RunPasses(Pass::Overlay);
     s.deferSubmit = false;
     Flush();
-    if (!s.headless && s.frameTarget) {
-        SDL_SetRenderTarget(s.renderer, nullptr);
-        SDL_RenderSetClipRect(s.renderer, nullptr);
-        SDL_RenderCopy(s.renderer, s.frameTarget, nullptr, nullptr);
+    s.times.draw = lap();
+    if (!screen) {
+        SDL_RenderPresent(s.renderer);
+        if (s.ownFrame) PresentOwnFrame();
     }
-    SDL_RenderPresent(s.renderer);
-    if (s.ownFrame) PresentOwnFrame();
+    s.times.present = lap();
     s.inFrame = false;
 }
 
-void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
-                             std::span<const int> indices) {
+namespace {
+
+// Queues triangles; `covers`: they begin with a quad that hides the whole target, so they start a
+// batch of their own and nothing queued before them is drawn.
+void QueueTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                    bool covers) {
     State& s = S();
     if (!s.renderer || vertices.empty() || indices.size() < 3) return;
     SDL_Texture* t = nullptr;
@@ -541,17 +544,29 @@ void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> ver
             Log::Error("DrawTriangles: index {} outside {} vertices", i, count);
             return;
         }
-    bool extend = !s.batches.empty() && !s.batches.back().copy && s.batches.back().texture == t &&
-                  s.batches.back().clip == clip;
-    if (!extend)
+    bool opaque = t && texture->IsOpaque();
+    for (const Vertex& v : vertices) opaque = opaque && v.color.a == 255;
+    bool extend = !covers && !s.batches.empty() && !s.batches.back().copy && s.batches.back().texture == t &&
+                  s.batches.back().clip == clip && s.batches.back().opaque == opaque;
+    if (!extend) {
         s.batches.push_back({t, texture, clip, static_cast<int>(s.vertices.size()), 0,
                              static_cast<int>(s.indices.size()), 0});
+        s.batches.back().opaque = opaque;
+        s.batches.back().covers = covers;
+    }
     Batch& b = s.batches.back();
     int base = b.vertexCount;
     s.vertices.insert(s.vertices.end(), vertices.begin(), vertices.end());
     for (int i : indices) s.indices.push_back(base + i);
     b.vertexCount += count;
     b.indexCount += static_cast<int>(indices.size());
+}
+
+}  // namespace
+
+void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                             std::span<const int> indices) {
+    QueueTriangles(texture, vertices, indices, false);
 }
 
 namespace {
@@ -605,16 +620,27 @@ void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], const Vec
                         near(v[0].position.x, v[3].position.x) && near(v[1].position.x, v[2].position.x)) ||
                        (near(v[0].position.x, v[1].position.x) && near(v[2].position.x, v[3].position.x) &&
                         near(v[0].position.y, v[3].position.y) && near(v[1].position.y, v[2].position.y));
+    bool covers = false;
     if (axisAligned) {
         for (auto& vert : v) vert.position = {std::round(vert.position.x), std::round(vert.position.y)};
         if (near(v[0].position.x, v[2].position.x) || near(v[0].position.y, v[2].position.y)) return;
         if (S().software && QueueCopy(texture, v, color)) return;
+        // Opaque art over the whole frame (a screen's background): what lies under it is never drawn.
+        if (texture && texture->Handle() && texture->IsOpaque() && color.a == 255 && S().clipStack.empty()) {
+            float x0 = std::min(v[0].position.x, v[2].position.x),
+                  y0 = std::min(v[0].position.y, v[2].position.y);
+            float x1 = std::max(v[0].position.x, v[2].position.x),
+                  y1 = std::max(v[0].position.y, v[2].position.y);
+            SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                       static_cast<int>(y1 - y0)};
+            covers = CoversTarget(S(), r);
+        }
     }
     // Split along the 1-3 diagonal. SDL's software renderer turns quads split along 0-2 into scaled
     // rectangle copies, and those read outside their source on some clipped edges (a crash in release
     // builds); as two plain triangles they draw the same pixels safely.
     static constexpr int kIndices[6] = {0, 1, 3, 1, 2, 3};
-    DrawTriangles(texture, v, kIndices);
+    QueueTriangles(texture, v, kIndices, covers);
 }
 
 void Renderer::PushClip(const Rect& pixels) {
@@ -655,10 +681,23 @@ FrameCapture Renderer::CaptureFrame() {
     State& s = S();
     FrameCapture cap;
     if (!s.renderer) return cap;
-    if (s.onDemand && s.stale && !s.inFrame) RenderFrame();
+    // A GPU window's back buffer is gone once presented: the frame is drawn again (drawing has no
+    // effect on play) into a texture of its own, which is read and dropped.
+    bool redraw = !s.surface && !s.inFrame;
+    if (redraw) {
+        s.frameTarget = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          s.width, s.height);
+        if (!s.frameTarget) {
+            Log::Error("Reading the frame failed: no texture to draw it into: {}", SDL_GetError());
+            return cap;
+        }
+        RenderFrame();
+    } else if (s.onDemand && s.stale && !s.inFrame) {
+        RenderFrame();
+    }
     Flush();
     SDL_Texture* previous = SDL_GetRenderTarget(s.renderer);
-    SDL_SetRenderTarget(s.renderer, s.headless ? nullptr : s.frameTarget);
+    SDL_SetRenderTarget(s.renderer, s.frameTarget);
     cap.width = s.width;
     cap.height = s.height;
     cap.rgba.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
@@ -667,7 +706,11 @@ FrameCapture Renderer::CaptureFrame() {
         Log::Error("Reading the frame failed: {}", SDL_GetError());
         cap = {};
     }
-    SDL_SetRenderTarget(s.renderer, previous);
+    SDL_SetRenderTarget(s.renderer, previous == s.frameTarget ? nullptr : previous);
+    if (redraw) {
+        SDL_DestroyTexture(s.frameTarget);
+        s.frameTarget = nullptr;
+    }
     return cap;
 }
 
@@ -688,6 +731,10 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     if (!ok) Log::Error("Screenshot '{}' could not be written: {}", path, SDL_GetError());
     if (surface) SDL_FreeSurface(surface);
     return ok;
+}
+
+const Renderer::FrameTimes& Renderer::LastFrameTimes() {
+    return S().times;
 }
 
 ActionSlot<>& Renderer::ShuttingDown() {

@@ -80,6 +80,12 @@ public:
 
     // Renders and presents one frame. Installed as the Render phase hook by Init.
     static void RenderFrame();
+    // Milliseconds the last frame drawn spent preparing (layout, uploads), queueing draws and handing
+    // them to the driver (on a GPU the driver's work mostly shows in `present`).
+    struct FrameTimes {
+        double prepare = 0, draw = 0, present = 0;
+    };
+    static const FrameTimes& LastFrameTimes();
     // On demand, the Render phase draws nothing and a frame is drawn only when one is read (a capture
     // or a screenshot) after the engine has moved on: headless runs nobody watches stay fast.
     static void SetRenderOnDemand(bool onDemand);

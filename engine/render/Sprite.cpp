@@ -87,7 +87,7 @@ bool ParseViewBox(std::string_view text, Vec2& size) {
 
 constexpr int kStepsPerOctave = 4;
 
-int StepFor(float scale) {
+int StepForScale(float scale) {
     return static_cast<int>(std::ceil(std::log2(scale) * kStepsPerOctave - 1e-3f));
 }
 
@@ -218,17 +218,55 @@ void Sprite::CheckGeneration() {
     if (generation_ == Renderer::Generation()) return;
     generation_ = Renderer::Generation();
     rasters_.clear();
+    onDisk_.clear();
     if (fixedFromFile_) fixed_.reset();
+}
+
+namespace {
+// No raster is longer than the screen (nor the renderer's largest texture): art drawn bigger than
+// that is mostly off screen (a curtain blob grown over the whole screen) and is stretched instead.
+float RasterLimit() {
+    Vec2 screen = Renderer::OutputSize();
+    float limit = static_cast<float>(Renderer::MaxTextureSize());
+    float longest = std::max(screen.x, screen.y);
+    return longest >= 1 ? std::min(limit, longest) : limit;
+}
+}  // namespace
+
+int Sprite::StepFor(float scale) const {
+    int step = StepForScale(scale);
+    float longest = std::max(nativeSize_.x, nativeSize_.y);
+    if (longest <= 0) return step;
+    // Steps past the limit would all be the same raster: they share the first that reaches it.
+    return std::min(step, StepForScale(RasterLimit() / longest));
 }
 
 void Sprite::SizeFor(int step, int& w, int& h) const {
     float s = std::exp2(static_cast<float>(step) / kStepsPerOctave);
     float longest = std::max(nativeSize_.x, nativeSize_.y) * s;
-    float limit = static_cast<float>(Renderer::MaxTextureSize());
+    float limit = RasterLimit();
     if (longest > limit) s *= limit / longest;
     w = std::max(1, static_cast<int>(std::ceil(nativeSize_.x * s - 1e-3f)));
     h = std::max(1, static_cast<int>(std::ceil(nativeSize_.y * s - 1e-3f)));
 }
+
+namespace {
+// Finished rasters are collected before each frame is drawn, and idle ones let go once a second.
+void InstallCollector() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    Renderer::AddPass(Renderer::Pass::Prepare, -1000, [] {
+        RasterCache::Collect(kUploadBudgetMs);
+        static uint64_t lastSweep = 0;
+        uint64_t now = SDL_GetTicks64();
+        if (now - lastSweep >= 1000) {
+            lastSweep = now;
+            Sprite::ReleaseIdle(Sprite::kIdleMs);
+        }
+    });
+}
+}  // namespace
 
 void Sprite::Prepare(float scale) {
     if (!valid_ || !IsVector() || !Renderer::IsReady()) return;
@@ -236,20 +274,61 @@ void Sprite::Prepare(float scale) {
     int step = StepFor(std::max(std::isfinite(scale) ? scale : 1.f, Renderer::ReferenceScale()));
     auto it = rasters_.lower_bound(step);
     if (it != rasters_.end() && it->first <= step + kStepsPerOctave) return;
-    if (RastersInBackground()) {
-        RequestStep(step);
-    } else {
+    if (!RastersInBackground()) {
         TextureFor(scale);
+        return;
     }
+    if (RasterCache::Folder().empty()) {
+        RequestStep(step);
+        return;
+    }
+    if (onDisk_.count(step) || pending_.count(step)) return;
+    InstallCollector();
+    int w = 0, h = 0;
+    SizeFor(step, w, h);
+    pending_.insert(step);
+    std::weak_ptr<Sprite> weak = weak_from_this();
+    uint64_t generation = Renderer::Generation();
+    RasterCache::Warm(svg_, hash_, w, h, [weak, step, w, h, generation](bool ok) {
+        std::shared_ptr<Sprite> self = weak.lock();
+        if (!self) return;
+        self->pending_.erase(step);
+        if (ok) {
+            // The disk outlives a renderer, but the set is cleared with the rasters: ask again then.
+            if (generation == Renderer::Generation()) self->onDisk_.insert(step);
+            return;
+        }
+        Log::Error("Sprite '{}' could not be rasterised at {}x{}", self->path_, w, h);
+        self->valid_ = false;
+    });
+}
+
+int Sprite::ReleaseIdle(double idleMs) {
+    if (!RastersInBackground() || RasterCache::Folder().empty()) return 0;
+    uint64_t now = SDL_GetTicks64();
+    int released = 0;
+    for (auto& [path, sprite] : Cache()) {
+        if (!sprite->IsVector()) continue;
+        for (auto it = sprite->rasters_.begin(); it != sprite->rasters_.end();) {
+            if (static_cast<double>(now - it->second.lastDrawn) >= idleMs) {
+                it = sprite->rasters_.erase(it);
+                released++;
+            } else {
+                ++it;
+            }
+        }
+    }
+    return released;
+}
+
+const Texture* Sprite::Use(std::map<int, Raster>::iterator it) {
+    it->second.lastDrawn = SDL_GetTicks64();
+    return it->second.texture.get();
 }
 
 void Sprite::RequestStep(int step) {
     if (pending_.count(step)) return;
-    static bool collecting = false;
-    if (!collecting) {
-        collecting = true;
-        Renderer::AddPass(Renderer::Pass::Prepare, -1000, [] { RasterCache::Collect(kUploadBudgetMs); });
-    }
+    InstallCollector();
     int w = 0, h = 0;
     SizeFor(step, w, h);
     pending_.insert(step);
@@ -269,7 +348,7 @@ void Sprite::RequestStep(int step) {
         self->CheckGeneration();
         std::shared_ptr<Texture> tex = Texture::FromSurface(surf);
         SDL_FreeSurface(surf);
-        if (tex) self->rasters_[step] = std::move(tex);
+        if (tex) self->rasters_[step] = {std::move(tex), SDL_GetTicks64()};
     });
 }
 
@@ -291,12 +370,14 @@ const Texture* Sprite::TextureFor(float scale) {
     float need = std::max(std::isfinite(scale) ? scale : 1.f, Renderer::ReferenceScale());
     int step = StepFor(need);
     auto near = rasters_.lower_bound(step);
-    if (near != rasters_.end() && near->first <= step + kStepsPerOctave) return near->second.get();
+    if (near != rasters_.end() && near->first <= step + kStepsPerOctave) return Use(near);
     if (RastersInBackground()) {
-        RequestStep(step);
+        // A size prepared on disk is read back rather than a new one made.
+        auto prepared = onDisk_.lower_bound(step);
+        RequestStep(prepared != onDisk_.end() && *prepared <= step + kStepsPerOctave ? *prepared : step);
         // Meanwhile the nearest raster stands in: the next larger one, else the largest smaller one.
-        if (near != rasters_.end()) return near->second.get();
-        if (!rasters_.empty()) return rasters_.rbegin()->second.get();
+        if (near != rasters_.end()) return Use(near);
+        if (!rasters_.empty()) return Use(std::prev(rasters_.end()));
         return nullptr;
     }
 
@@ -315,7 +396,7 @@ const Texture* Sprite::TextureFor(float scale) {
         return nullptr;
     }
     const Texture* raw = tex.get();
-    rasters_[step] = std::move(tex);
+    rasters_[step] = {std::move(tex), SDL_GetTicks64()};
     return raw;
 }
 

@@ -49,8 +49,14 @@ public:
     // so every screenshot shows the finished picture.
     const Texture* TextureFor(float scale);
     // Asks for the raster drawing at `scale` needs, ahead of drawing. Loading an SVG in a window asks
-    // for the size that art drawn at its native size needs (PreparedScale).
+    // for the size that art drawn at its native size needs (PreparedScale). With a disk cache the
+    // raster is only made sure of on disk: its pixels are read back and uploaded when it is first
+    // drawn, so art that is loaded but not shown takes no memory.
     void Prepare(float scale);
+    // In a window with a disk cache, rasters not drawn for `idleMs` are let go (the disk keeps them; a
+    // later draw reads them back). Runs by itself about once a second; returns how many went.
+    static int ReleaseIdle(double idleMs);
+    static constexpr double kIdleMs = 5000;
     // The scale art is prepared at: a room's art at 100 pixels per unit on a screen 10 units tall
     // (UI art at its native size reuses the same raster).
     static float PreparedScale();
@@ -58,8 +64,9 @@ public:
     enum class RasterMode { Auto, Background, Immediate };
     static void SetRasterMode(RasterMode mode);
     static bool RastersInBackground();
-    // Rasters currently held (SVG only).
+    // Rasters currently held (SVG only), and those known to be on disk.
     int RasterCount() const { return static_cast<int>(rasters_.size()); }
+    int OnDiskCount() const { return static_cast<int>(onDisk_.size()); }
 
     // The intrinsic size an SVG document declares (width/height, else its viewBox), in pixels.
     // False when it declares neither.
@@ -75,13 +82,21 @@ private:
     Vec2 nativeSize_{};
     std::shared_ptr<Texture> fixed_;  // PNG upload or run-time texture
     bool fixedFromFile_ = false;
-    std::map<int, std::shared_ptr<Texture>> rasters_;  // by quarter-octave step
-    std::set<int> pending_;                            // steps being rasterised in the background
+    struct Raster {
+        std::shared_ptr<Texture> texture;
+        uint64_t lastDrawn = 0;  // SDL ticks, for ReleaseIdle
+    };
+    std::map<int, Raster> rasters_;  // by quarter-octave step
+    std::set<int> pending_;          // steps being rasterised in the background
+    std::set<int> onDisk_;           // steps prepared in the disk cache, not held
     uint64_t generation_ = 0;
     void CheckGeneration();
-    // The raster size of a step, capped at the renderer's largest texture.
+    // The quarter-octave step for drawing at `scale`, and the raster size of a step, both capped at
+    // the longer side of the screen and the renderer's largest texture.
+    int StepFor(float scale) const;
     void SizeFor(int step, int& w, int& h) const;
     void RequestStep(int step);
+    const Texture* Use(std::map<int, Raster>::iterator it);
 };
 
 }  // namespace engine

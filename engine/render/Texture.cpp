@@ -7,10 +7,28 @@
 
 namespace engine {
 
+namespace {
+int g_liveCount = 0;
+int64_t g_liveBytes = 0;
+}  // namespace
+
 Texture::Texture(SDL_Texture* t, int w, int h, bool target)
-    : texture_(t), width_(w), height_(h), target_(target), generation_(Renderer::Generation()) {}
+    : texture_(t), width_(w), height_(h), target_(target), generation_(Renderer::Generation()) {
+    g_liveCount++;
+    g_liveBytes += int64_t{4} * w * h;
+}
+
+int Texture::LiveCount() {
+    return g_liveCount;
+}
+
+int64_t Texture::LiveBytes() {
+    return g_liveBytes;
+}
 
 Texture::~Texture() {
+    g_liveCount--;
+    g_liveBytes -= int64_t{4} * width_ * height_;
     // A renderer that went away took its textures with it.
     if (texture_ && Renderer::IsReady() && generation_ == Renderer::Generation())
         SDL_DestroyTexture(texture_);
@@ -63,8 +81,9 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
         }
     }
     if (!t) t = SDL_CreateTextureFromSurface(r, surface);
-    // Only the software renderer's copies make use of it; a phone's GPU never pays for the scan.
-    bool opaque = t && Renderer::IsSoftware() && AllOpaque(surface);
+    // Opaque art is drawn without blending and hides what is under it. The scan stops at the first
+    // see-through pixel, which most art has in its top row.
+    bool opaque = t && AllOpaque(surface);
     if (converted) SDL_FreeSurface(converted);
     if (!t) {
         Log::Error("Texture upload failed ({}x{}): {}", w, h, SDL_GetError());

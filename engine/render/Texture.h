@@ -21,6 +21,10 @@ public:
     // A texture cameras can render into.
     static std::shared_ptr<Texture> CreateRenderTarget(int width, int height);
 
+    // Textures alive and the bytes of their pixels (4 a pixel), for the memory figures.
+    static int LiveCount();
+    static int64_t LiveBytes();
+
     SDL_Texture* Handle() const;
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -29,8 +33,8 @@ public:
     // without SDL's per-pixel triangle blitter; null on a GPU and once the renderer is gone. They are
     // the texture's own memory, not a copy.
     const SDL_Surface* Pixels() const { return Handle() ? pixels_ : nullptr; }
-    // Every pixel fully covers what is under it, so drawn untinted it may skip blending. Only worked out
-    // on the software renderer, which is the one that uses it.
+    // Every pixel fully covers what is under it, so drawn at full alpha it skips blending, and drawn
+    // over the whole frame it hides everything queued before it.
     bool IsOpaque() const { return opaque_; }
 
 private:

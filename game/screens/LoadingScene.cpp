@@ -1,6 +1,8 @@
 #include "game/screens/LoadingScene.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/RasterCache.h"
 #include "engine/templates/TypeRegistry.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Image.h"
@@ -49,6 +51,15 @@ Routine LoadingScene::WaitLoading() {
     co_await WaitSeconds{t};
     WaitUntil homeLoaded{[home] { return home->isDone; }};
     co_await homeLoaded;
+    // The title never opens on art still being rasterised: on a first start (or a slow phone) the full
+    // bar waits for the pictures to be on disk; with them there from an earlier start it waits for
+    // nothing. Headless runs rasterise as they draw, so nothing is ever pending there.
+    constexpr double kMostArtWait = 20;
+    double artWaitStart = Time::unscaledTime;
+    WaitUntil artReady{[artWaitStart] {
+        return RasterCache::Pending() == 0 || Time::unscaledTime - artWaitStart >= kMostArtWait;
+    }};
+    co_await artReady;
 
     if (AdsManager* a = AdsManager::Instance()) a->ShowAOA({}, false);
     co_await WaitSeconds{0.2f};

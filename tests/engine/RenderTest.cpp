@@ -301,9 +301,10 @@ TEST_F(RenderTest, RectangleCopiesMirrorAndCoverLikeTriangles) {
     EXPECT_LT(seen.g, 160);
 }
 
-// In a window, art is rasterised on worker threads: nothing is drawn until its raster is ready, a
-// size not ready yet is stood in for by the nearest raster there is, and every raster lands on disk
-// so that the next start reads it instead of rasterising.
+// In a window, art is rasterised on worker threads: loading puts it on disk without holding its
+// pixels, nothing is drawn until its raster is read back, a size not ready yet is stood in for by the
+// nearest raster there is, every raster lands on disk so that the next start reads it instead of
+// rasterising, and rasters left undrawn are let go and read back when drawn again.
 TEST_F(RenderTest, BackgroundRastersStandInUntilReadyAndLandOnDisk) {
     RasterCache::SetFolder((root / "cache").string());
     Sprite::SetRasterMode(Sprite::RasterMode::Background);
@@ -311,8 +312,12 @@ TEST_F(RenderTest, BackgroundRastersStandInUntilReadyAndLandOnDisk) {
     auto s = Sprite::Load("Sprites/box");
     ASSERT_TRUE(s->Valid());
     RasterCache::Drain();
+    EXPECT_EQ(s->RasterCount(), 0) << "prepared on disk, not held";
+    EXPECT_EQ(s->OnDiskCount(), 1);
+    EXPECT_EQ(s->TextureFor(1), nullptr) << "the first draw asks for it and draws nothing meanwhile";
+    RasterCache::Drain();
     const Texture* prepared = s->TextureFor(1);
-    ASSERT_NE(prepared, nullptr) << "loading asked for the raster drawing needs";
+    ASSERT_NE(prepared, nullptr) << "read back from the disk";
     EXPECT_GE(prepared->Width(), 200);
 
     const Texture* standIn = s->TextureFor(3);
@@ -336,16 +341,36 @@ TEST_F(RenderTest, BackgroundRastersStandInUntilReadyAndLandOnDisk) {
     int w = prepared->Width(), h = prepared->Height();
     Sprite::ClearCache();
     s.reset();
+    int rasterised = RasterCache::RasterisedCount();
+    auto next = Sprite::Load("Sprites/box");
+    RasterCache::Drain();
+    next->TextureFor(1);
+    next->TextureFor(3);
+    RasterCache::Drain();
+    ASSERT_NE(next->TextureFor(1), nullptr);
+    EXPECT_EQ(next->TextureFor(1)->Width(), w);
+    EXPECT_EQ(RasterCache::RasterisedCount(), rasterised) << "a second start reads both from the disk";
+    Sprite::ClearCache();
+    next.reset();
     for (auto& f : files) std::filesystem::resize_file(f, 20);
     auto again = Sprite::Load("Sprites/box");
+    RasterCache::Drain();
+    size_t rewritten = 0;
+    for (auto& f : files) rewritten += whole(f, w, h);
+    EXPECT_EQ(rewritten, 1u) << "preparing saw the torn file and wrote it again";
+    again->TextureFor(1);
     RasterCache::Drain();
     const Texture* reread = again->TextureFor(1);
     ASSERT_NE(reread, nullptr);
     EXPECT_EQ(reread->Width(), w);
     EXPECT_EQ(reread->Height(), h);
-    size_t rewritten = 0;
-    for (auto& f : files) rewritten += whole(f, w, h);
-    EXPECT_EQ(rewritten, 1u);
+
+    EXPECT_EQ(Sprite::ReleaseIdle(0), 1);
+    EXPECT_EQ(again->RasterCount(), 0);
+    EXPECT_EQ(again->TextureFor(1), nullptr);
+    RasterCache::Drain();
+    ASSERT_NE(again->TextureFor(1), nullptr) << "drawn again: read back";
+    EXPECT_EQ(Sprite::ReleaseIdle(Sprite::kIdleMs), 0) << "just drawn: kept";
     EXPECT_EQ(Log::Count(LogLevel::Error), 0);
 
     Sprite::SetRasterMode(Sprite::RasterMode::Auto);
