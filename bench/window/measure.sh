@@ -23,12 +23,13 @@ game=$1 bare=$2 size=$3 work=$4
 script=bench/window
 # Milliseconds from launch to the title's screenshot, and the run's own frame figures.
 title() {
-  local name=$1 data=$2
+  local name=$1 data=$2 pin=${3:-}
   local start; start=$(date +%s%N)
-  "$game" --seed 1 --window "$size" --data-dir "$data" --seconds 15 --log "$work/$name.log" \
+  $pin "$game" --seed 1 --window "$size" --data-dir "$data" --seconds 15 --log "$work/$name.log" \
     --script "$script/title.txt" > /dev/null 2>&1
   local shot; shot=$(stat -c %.9Y title.png | tr -d .)
   echo "$name: title after $(( (shot - start) / 1000000 )) ms; $(grep -o 'first frame.*' "$work/$name.log")"
+  echo "$name: $(grep -o 'Art ready.*' "$work/$name.log" | tr '\n' ' ')"
   rm -f title.png
 }
 cd "$work"
@@ -41,6 +42,12 @@ title "first start (no art cache)" "$work/first"
 mkdir -p "$work/data"
 cp -r "$work/first/ArtCache" "$work/data/"
 title "second start (art cache)" "$work/data"
+# The same two starts on one core, as a cheap phone's: there rasterising outlasts the loading bar,
+# which waits for the art, and the cache shows in the time to the title.
+title "one core, first start" "$work/first1" "taskset -c 0"
+mkdir -p "$work/second1"
+cp -r "$work/first1/ArtCache" "$work/second1/"
+title "one core, second start" "$work/second1" "taskset -c 0"
 /usr/bin/time -f "room run: peak resident %M kB" "$game" --seed 1 --window "$size" --data-dir "$work/data" \
   --seconds 75 --log "$work/room.log" --script "$script/room.txt" > /dev/null 2> "$work/time.txt" || true
 tail -1 "$work/time.txt"

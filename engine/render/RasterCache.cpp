@@ -183,8 +183,10 @@ public:
     }
 
     // How long a run of requests (a scene's art) took from the first to the last, and how much of it
-    // the disk held.
+    // the disk held. A picture or two drawn for the first time is no news.
+    static constexpr int kLoggedBurst = 8;
     void LogBurst() {
+        if (burstJobs_ < kLoggedBurst) return;
         double ms = static_cast<double>(SDL_GetPerformanceCounter() - burstStart_) * 1000.0 /
                     static_cast<double>(SDL_GetPerformanceFrequency());
         int made = g_rasterised - burstRasterised_;
