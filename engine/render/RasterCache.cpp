@@ -25,18 +25,23 @@ constexpr char kMagic[4] = {'P', 'C', 'R', '1'};
 // Rasters made from their documents so far (the rest were read from the disk).
 std::atomic<int> g_rasterised{0};
 
+// The answer to a job: the surface (null when there is none to hand over) and whether the raster is
+// on disk.
+using Reply = std::function<void(SDL_Surface*, bool)>;
+
 struct Job {
     std::shared_ptr<const std::string> svg;
     uint64_t hash;
     int w, h;
-    RasterCache::Done done;
+    Reply done;
     std::string folder;
     bool keep = true;  // false: only make sure the file is there (RasterCache::Warm)
 };
 
 struct Finished {
     SDL_Surface* surface;
-    RasterCache::Done done;
+    bool onDisk;
+    Reply done;
 };
 
 std::string FileFor(const std::string& folder, uint64_t hash, int w, int h) {
@@ -168,7 +173,7 @@ public:
                 finished_.pop_front();
                 pending_--;
             }
-            r.done(r.surface);
+            r.done(r.surface, r.onDisk);
             ran++;
             if (Pending() == 0) LogBurst();
             if (budgetMs >= 0 && static_cast<double>(SDL_GetPerformanceCounter() - start) / perMs >= budgetMs)
@@ -234,23 +239,26 @@ private:
                 busy_++;
             }
             SDL_Surface* s = nullptr;
+            bool there = false;
             if (job.keep) {
                 s = Make(*job.svg, job.hash, job.w, job.h, job.folder);
             } else if (!job.folder.empty()) {
-                // Warming hands back a one-pixel token for "on disk"; the pixels stay there.
+                // Warming hands the pixels over only when the disk could not take them (full, or not
+                // writable): then they are held like any drawn raster.
                 std::string path = FileFor(job.folder, job.hash, job.w, job.h);
-                bool there = OnDisk(path, job.w, job.h);
+                there = OnDisk(path, job.w, job.h);
                 if (!there) {
-                    if (SDL_Surface* made = Make(*job.svg, job.hash, job.w, job.h, job.folder)) {
-                        SDL_FreeSurface(made);
-                        there = OnDisk(path, job.w, job.h);
+                    s = Make(*job.svg, job.hash, job.w, job.h, job.folder);
+                    there = s && OnDisk(path, job.w, job.h);
+                    if (there) {
+                        SDL_FreeSurface(s);
+                        s = nullptr;
                     }
                 }
-                if (there) s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
             }
             {
                 std::lock_guard<std::mutex> lock(m_);
-                finished_.push_back({s, std::move(job.done)});
+                finished_.push_back({s, there, std::move(job.done)});
                 busy_--;
             }
             idle_.notify_all();
@@ -302,14 +310,12 @@ SDL_Surface* RasterCache::Rasterise(const std::string& svg, uint64_t hash, int w
 }
 
 void RasterCache::Request(std::shared_ptr<const std::string> svg, uint64_t hash, int w, int h, Done done) {
-    Workers::Get().Add({std::move(svg), hash, w, h, std::move(done), FolderRef()});
+    Reply answer = [done = std::move(done)](SDL_Surface* s, bool) { done(s); };
+    Workers::Get().Add({std::move(svg), hash, w, h, std::move(answer), FolderRef()});
 }
 
 void RasterCache::Warm(std::shared_ptr<const std::string> svg, uint64_t hash, int w, int h, Warmed done) {
-    Done answer = [done = std::move(done)](SDL_Surface* s) {
-        if (s) SDL_FreeSurface(s);
-        done(s != nullptr);
-    };
+    Reply answer = [done = std::move(done)](SDL_Surface* s, bool onDisk) { done(onDisk, s); };
     Workers::Get().Add({std::move(svg), hash, w, h, std::move(answer), FolderRef(), false});
 }
 

@@ -33,9 +33,10 @@ public:
     using Done = std::function<void(SDL_Surface*)>;
     static void Request(std::shared_ptr<const std::string> svg, uint64_t hash, int w, int h, Done done);
     // Makes sure the raster is on disk (rasterised and written when it is not) and keeps no pixels:
-    // art prepared ahead of its first draw, which then reads it back. `done(ok)` runs on the main
-    // thread inside a later Collect; without a folder nothing can be kept and `ok` is false.
-    using Warmed = std::function<void(bool)>;
+    // art prepared ahead of its first draw, which then reads it back. `done(onDisk, kept)` runs on the
+    // main thread inside a later Collect: `kept` is the raster (the callee's to free) when it was made
+    // but the disk could not take it, null otherwise; neither on disk nor kept is a failure.
+    using Warmed = std::function<void(bool onDisk, SDL_Surface* kept)>;
     static void Warm(std::shared_ptr<const std::string> svg, uint64_t hash, int w, int h, Warmed done);
     // Runs the callbacks of finished requests, in the order they finished, until `budgetMs` has been
     // spent (negative: all of them). Returns how many ran.

@@ -289,13 +289,25 @@ void Sprite::Prepare(float scale) {
     pending_.insert(step);
     std::weak_ptr<Sprite> weak = weak_from_this();
     uint64_t generation = Renderer::Generation();
-    RasterCache::Warm(svg_, hash_, w, h, [weak, step, w, h, generation](bool ok) {
+    RasterCache::Warm(svg_, hash_, w, h, [weak, step, w, h, generation](bool onDisk, SDL_Surface* kept) {
         std::shared_ptr<Sprite> self = weak.lock();
-        if (!self) return;
+        if (!self) {
+            if (kept) SDL_FreeSurface(kept);
+            return;
+        }
         self->pending_.erase(step);
-        if (ok) {
+        if (onDisk) {
             // The disk outlives a renderer, but the set is cleared with the rasters: ask again then.
             if (generation == Renderer::Generation()) self->onDisk_.insert(step);
+            return;
+        }
+        if (kept) {
+            // Nowhere to keep it (a full or read-only data folder): held from now on, as before there
+            // was a disk cache.
+            self->CheckGeneration();
+            std::shared_ptr<Texture> tex = Texture::FromSurface(kept);
+            SDL_FreeSurface(kept);
+            if (tex) self->rasters_[step] = {std::move(tex), SDL_GetTicks64()};
             return;
         }
         Log::Error("Sprite '{}' could not be rasterised at {}x{}", self->path_, w, h);

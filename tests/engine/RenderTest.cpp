@@ -376,3 +376,22 @@ TEST_F(RenderTest, BackgroundRastersStandInUntilReadyAndLandOnDisk) {
     Sprite::SetRasterMode(Sprite::RasterMode::Auto);
     RasterCache::SetFolder("");
 }
+
+// A data folder that takes no files (full, read-only, or not a folder at all): prepared art is held
+// as it was made, and still drawn.
+TEST_F(RenderTest, BackgroundRastersAreHeldWhenTheDiskTakesNone) {
+    std::filesystem::path notAFolder = root / "taken";
+    std::ofstream(notAFolder) << "a file, not a folder";
+    RasterCache::SetFolder(notAFolder.string());
+    Sprite::SetRasterMode(Sprite::RasterMode::Background);
+    WriteRectSvg("Sprites/box.svg", 200, 100, "#00ff00");
+    auto s = Sprite::Load("Sprites/box");
+    RasterCache::Drain();
+    EXPECT_TRUE(s->Valid());
+    EXPECT_EQ(s->OnDiskCount(), 0);
+    EXPECT_EQ(s->RasterCount(), 1);
+    EXPECT_NE(s->TextureFor(1), nullptr);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0);
+    Sprite::SetRasterMode(Sprite::RasterMode::Auto);
+    RasterCache::SetFolder("");
+}
