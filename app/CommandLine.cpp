@@ -52,6 +52,12 @@ Paw Care, a pet-care game for young children.
                       save is restored into --data-dir (an empty folder) or a fresh temporary one,
                       and a checkpoint that no longer matches stops it with 1, naming the frame
   --replay-shots DIR  with --replay: save the screenshots the recorded run took into DIR
+  --monkey N          after the script (or from the start), play N random gestures seeded by
+                      --seed: taps, drags, long presses, two fingers, background and offline
+                      spells; every frame checks that no error is logged, no balance is below
+                      zero, no pet is held without a finger, every screen leads back to the
+                      room and no animation is left on a destroyed node. The first broken
+                      check stops the run with 1, naming it, the gesture and the seed
   --log FILE          also write the debug log to FILE
   --log-level L       lowest level logged: info, warning or error (default info)
   --help              print this text and exit
@@ -65,6 +71,7 @@ end any run the normal way (state picture and screenshot written, save flushed).
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    o.args = args;
     auto value = [&](size_t& i, const std::string& flag, std::string& out) {
         if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
             r.error = fmt::format("{} needs a value", flag);
@@ -122,6 +129,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             value(i, a, o.replayFile);
         } else if (a == "--replay-shots") {
             value(i, a, o.replayShots);
+        } else if (a == "--monkey") {
+            int64_t n = 0;
+            if (value(i, a, v) && (!ParseNumber(v, n) || n < 1))
+                r.error = fmt::format("--monkey: '{}' is not a number of gestures (1 or more)", v);
+            else if (r.error.empty())
+                o.monkey = n;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--fullscreen") {
@@ -165,6 +178,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                             : o.offline             ? "--offline"
                             : o.windowWidth > 0     ? "--window"
                             : o.fullscreen          ? "--fullscreen"
+                            : o.monkey > 0          ? "--monkey"
                                                     : nullptr;
         if (clash)
             r.error = fmt::format("--replay: {} cannot be used with it (the record has its own)", clash);

@@ -11,6 +11,7 @@
 
 #include <stdlib.h>
 
+#include "app/Monkey.h"
 #include "app/Recorder.h"
 #include "app/Replayer.h"
 #include "app/ScriptRunner.h"
@@ -131,6 +132,29 @@ int RunGame(const Options& options) {
 
     if (replayer) StatePicture::AddSection("replay", [&replayer] { return replayer->Picture(); });
 
+    // --monkey: the child plays once the script (if any) is done, drawing from a stream of its own
+    // seeded by the run's seed, so the same seed replays the same gestures.
+    std::unique_ptr<Monkey> monkey;
+    bool monkeyDone = false;
+    std::string monkeyFailure;
+    if (options.monkey > 0)
+        StatePicture::AddSection("monkey", [&] {
+            nlohmann::json m = {{"gestures", monkey ? monkey->Gestures() : 0},
+                                {"frames", monkey ? monkey->Frames() : 0},
+                                {"finished", monkeyDone}};
+            if (!monkeyFailure.empty()) m["failure"] = monkeyFailure;
+            return m;
+        });
+    // The same command line with the seed this run drew.
+    std::string replayHint = fmt::format("--seed {}", seed);
+    for (size_t i = 0; i < options.args.size(); ++i) {
+        if (options.args[i] == "--seed") {
+            ++i;
+            continue;
+        }
+        replayHint += " " + options.args[i];
+    }
+
     // Every run but a replay keeps a flight recorder; --record also writes it out.
     Recorder recorder;
     AppConfig config;
@@ -184,8 +208,8 @@ int RunGame(const Options& options) {
     auto scriptFrame = [&] {
         if (!runner) return;
         if (runner->Finished() && !runner->Failed()) {
-            // A headless scripted run with no limits ends with its script.
-            if (options.headless && !limited) Application::Quit(0);
+            // A headless scripted run with no limits ends with its script (or its monkey after it).
+            if (options.headless && !limited && options.monkey <= 0) Application::Quit(0);
             return;
         }
         runner->Step();
@@ -194,12 +218,35 @@ int RunGame(const Options& options) {
             Application::Quit(1);
         }
     };
+    auto monkeyFrame = [&] {
+        if (options.monkey <= 0 || monkeyDone || !monkeyFailure.empty()) return;
+        if (runner && (!runner->Finished() || runner->Failed())) return;
+        if (!monkey) {
+            monkey = std::make_unique<Monkey>(seed * 6364136223846793005ull + 1442695040888963407ull, -1,
+                                              options.monkey);
+#ifdef PAWCARE_TEST_AIDS
+            if (std::getenv("PAWCARE_MONKEY_PLANT")) monkey->PlantOrphanedAnimation();
+#endif
+        }
+        monkeyDone = monkey->Step();
+        if (monkey->Failed()) {
+            monkeyFailure = fmt::format("{} at gesture {} of {} (frame {})", monkey->Failure(),
+                                        monkey->Gestures(), options.monkey, monkey->Frames());
+            Recorder::SaveFlightRecord("monkey", monkey->Failure());
+            Log::Error("Monkey: {}; replay it with {} ({})", monkeyFailure, replayHint, monkey->Summary());
+            Application::Quit(1);
+        } else if (monkeyDone) {
+            Log::Info("{}", monkey->Summary());
+            if (!limited) Application::Quit(0);
+        }
+    };
     auto frame = [&] {
         if (replayer) {
             replayer->Step();
             return;
         }
         scriptFrame();
+        monkeyFrame();
         recorder.EndInput();
     };
     int code = Application::Run(config, start, frame);
@@ -210,14 +257,21 @@ int RunGame(const Options& options) {
                    runner->CurrentLine());
         code = 1;
     }
+    if (options.monkey > 0 && !monkeyDone && monkeyFailure.empty() && code == 0) {
+        Log::Error("Monkey: the run ended at gesture {} of {}, before the monkey had finished",
+                   monkey ? monkey->Gestures() : 0, options.monkey);
+        code = 1;
+    }
     if (replayer) code = replayer->Finish(code);
     recorder.Finish(code);
     if (!options.stateFile.empty() && !WriteState(options.stateFile, StatePicture::Take()))
         outputsFailed = true;
     if (outputsFailed && code == 0) code = 1;
+    monkey.reset();
 
     StatePicture::RemoveSection("script");
     StatePicture::RemoveSection("replay");
+    StatePicture::RemoveSection("monkey");
     Engine::Shutdown();
     Log::CloseFile();
     return code;

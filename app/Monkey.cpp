@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Recorder.h"
 #include "app/ScriptRunner.h"
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/harness/StatePicture.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/DOTween.h"
+#include "engine/tween/TweenManager.h"
+#include "platform/Reachability.h"
 
 namespace pawcare {
 
@@ -54,8 +59,10 @@ bool Lists(const Json& list, std::string_view name) {
 
 }  // namespace
 
-Monkey::Monkey(uint64_t seed, double seconds)
-    : rng_(seed), framesLeft_(static_cast<int>(std::lround(seconds * kFps))) {
+Monkey::Monkey(uint64_t seed, double seconds, int64_t gestures)
+    : rng_(seed),
+      framesLeft_(seconds < 0 ? 0 : static_cast<int>(std::lround(seconds * kFps))),
+      gestureLimit_(seconds < 0 ? std::max<int64_t>(gestures, 0) : -1) {
     listener_ = engine::Log::AddListener([this](engine::LogLevel level, std::string_view line) {
         if (level == engine::LogLevel::Error && firstError_.empty()) firstError_ = line;
     });
@@ -63,6 +70,25 @@ Monkey::Monkey(uint64_t seed, double seconds)
 
 Monkey::~Monkey() {
     engine::Log::RemoveListener(listener_);
+    // A run cut short leaves neither a finger down nor the device away.
+    LiftAll(true);
+    if (background_) engine::Application::FocusChanged().Invoke(true);
+    if (offline_) platform::Reachability::SetForcedOffline(false);
+}
+
+void Monkey::PlantOrphanedAnimation() {
+    int64_t span = gestureLimit_ > 0 ? gestureLimit_ : 100;
+    plantAt_ = std::uniform_int_distribution<int64_t>(1, span)(rng_);
+}
+
+void Monkey::Plant() {
+    // A paused tween on a node that is then destroyed: nothing sweeps it, so it stays behind.
+    engine::Node* n = engine::Node::Create("MonkeyPlant");
+    auto value = std::make_shared<float>(0.f);
+    engine::DOTween::To(
+        n, [value] { return *value; }, [value](float v) { *value = v; }, 1.f, 5.f)
+        .Pause();
+    engine::Node::Destroy(n);
 }
 
 int Monkey::Draw(int lo, int hi) const {
@@ -168,11 +194,14 @@ void Monkey::Plan() {
 
     if (!RoomInFront()) {
         // A care screen or a popup came up: the child closes it, or waits for the curtain.
-        if (FindTargetNode("CloseBtn")) {
+        const char* out = FindTargetNode("CloseBtn")  ? "CloseBtn"
+                          : FindTargetNode("PlayBtn") ? "PlayBtn"
+                                                      : nullptr;
+        if (out) {
             Rest(Draw(30, 90));
-            plan_.push_back({Event::Down, 0, 3, {"CloseBtn", {}}});
+            plan_.push_back({Event::Down, 0, 3, {out, {}}});
             plan_.push_back({Event::Up, 0, 30, {}});
-            counts_["screens closed"]++;
+            counts_[out == std::string_view("CloseBtn") ? "screens closed" : "play buttons pressed"]++;
         } else {
             Rest(30);
         }
@@ -207,8 +236,10 @@ void Monkey::Plan() {
     } else {
         pendingPiece_.clear();
     }
-    int r = piece.empty() ? Draw(0, 99) : 0;
-    if (r < 40) {
+    int r = piece.empty() ? Draw(0, 119) : 0;
+    if (r >= 100) {
+        PlanMore(r - 100);
+    } else if (r < 40) {
         // Carry a pet onto a piece; one out of view is reached by holding the pet at the screen's edge
         // while the room pans.
         if (piece.empty() && !pieces.empty())
@@ -295,12 +326,67 @@ void Monkey::Plan() {
     }
 }
 
+void Monkey::LiftAll(bool canceled) {
+    for (Finger& f : fingers_)
+        if (f.down) {
+            engine::Input::FingerUp(f.id, f.at, canceled);
+            f.down = false;
+        }
+}
+
+void Monkey::PlanMore(int r) {
+    Vec2 size = ScreenSize();
+    auto anywhere = [&] {
+        return Vec2{static_cast<float>(Draw(5, 95)) / 100 * size.x,
+                    static_cast<float>(Draw(5, 95)) / 100 * size.y};
+    };
+    if (r < 6) {
+        // A long press: on a pet, on a piece, or wherever the finger lands.
+        std::vector<std::string> pieces = Names("furniture");
+        std::string pet = PickPet();
+        Place at{{}, anywhere()};
+        if (!pet.empty() && Draw(0, 2) > 0)
+            at = {pet + "/animObject", {}};
+        else if (!pieces.empty() && Draw(0, 1) == 0)
+            at = {"Map/" + pieces[static_cast<size_t>(Draw(0, static_cast<int>(pieces.size()) - 1))], {}};
+        plan_.push_back({Event::Down, 0, Draw(60, 150), at});
+        plan_.push_back({Event::Up, 0, Draw(20, 60), {}});
+        counts_["long presses"]++;
+    } else if (r < 11) {
+        // Two fingers at once: a pet under the first, the second on another pet or anywhere, both
+        // moved while down, lifted one after the other.
+        std::string first = PickPet(), second = PickPet();
+        if (first.empty()) return Rest(30);
+        Place other =
+            second.empty() || second == first ? Place{{}, anywhere()} : Place{second + "/animObject", {}};
+        plan_.push_back({Event::Down, 0, 2, {first + "/animObject", {}}, 0});
+        plan_.push_back({Event::Down, 0, 2, other, 1});
+        plan_.push_back({Event::Move, Draw(10, 30), 2, {{}, anywhere()}, 1});
+        plan_.push_back({Event::Move, Draw(10, 30), 2, {{}, anywhere()}, 0});
+        bool secondFirst = Draw(0, 1) == 0;
+        plan_.push_back({Event::Up, 0, Draw(2, 20), {}, secondFirst ? 1 : 0});
+        plan_.push_back({Event::Up, 0, Draw(20, 60), {}, secondFirst ? 0 : 1});
+        counts_["two-finger gestures"]++;
+    } else if (r < 14) {
+        plan_.push_back({Event::Focus, 0, Draw(30, 600), {}, 0, false});
+        plan_.push_back({Event::Focus, 0, 60, {}, 0, true});
+        counts_["trips to the background"]++;
+    } else if (r < 17) {
+        plan_.push_back({Event::Network, 0, Draw(60, 600), {}, 0, false});
+        plan_.push_back({Event::Network, 0, 120, {}, 0, true});
+        counts_["spells offline"]++;
+    } else {
+        plan_.push_back({Event::Down, 0, 3, {{}, anywhere()}});
+        plan_.push_back({Event::Up, 0, 30, {}});
+        counts_["taps anywhere"]++;
+    }
+}
+
 bool Monkey::Step() {
     if (Failed()) return true;
     if (frame_ > 0) Check();
     if (Failed()) {
-        if (fingerDown_) engine::Input::FingerUp(finger_, fingerAt_, true);
-        fingerDown_ = false;
+        LiftAll(true);
         return true;
     }
     ++frame_;
@@ -310,11 +396,15 @@ bool Monkey::Step() {
             return false;
         }
         if (next_ >= plan_.size()) {
-            if (frame_ > framesLeft_ && !fingerDown_) return true;
+            bool timeUp = gestureLimit_ >= 0 ? gestures_ >= gestureLimit_ : frame_ > framesLeft_;
+            if (timeUp && !AnyFingerDown()) return true;
+            ++gestures_;
+            if (gestures_ == plantAt_) Plant();
             Plan();
             if (plan_.empty()) Rest(1);
         }
         Event& e = plan_[next_];
+        Finger& finger = fingers_[e.finger];
         switch (e.kind) {
             case Event::Rest:
                 waitFrames_ = e.rest;
@@ -322,45 +412,54 @@ bool Monkey::Step() {
                 continue;
             case Event::Down: {
                 Vec2 at;
-                if (!Resolve(e.at, at)) {
+                if (!Resolve(e.at, at) || NearSnackBubble(at)) {
                     // What the child reached for has gone: give up this gesture.
+                    LiftAll(false);
                     plan_.clear();
                     next_ = 0;
                     waitFrames_ = 10;
                     continue;
                 }
-                if (NearSnackBubble(at)) {
-                    plan_.clear();
-                    next_ = 0;
-                    waitFrames_ = 10;
-                    continue;
-                }
-                fingerAt_ = at;
-                engine::Input::FingerDown(++finger_, fingerAt_);
-                fingerDown_ = true;
-                travelled_ = 0;
+                finger.at = at;
+                finger.id = ++nextFinger_;
+                engine::Input::FingerDown(finger.id, finger.at);
+                finger.down = true;
+                finger.travelled = 0;
                 waitFrames_ = e.rest;
                 ++next_;
                 return false;
             }
             case Event::Move: {
-                if (travelled_ == 0) travelFrom_ = fingerAt_;
-                Vec2 to = fingerAt_;
+                if (finger.travelled == 0) finger.from = finger.at;
+                Vec2 to = finger.at;
                 Resolve(e.at, to);
-                ++travelled_;
-                float f = e.travel > 0 ? std::min(1.f, static_cast<float>(travelled_) / e.travel) : 1.f;
-                fingerAt_ = travelFrom_ + (to - travelFrom_) * f;
-                engine::Input::FingerMove(finger_, fingerAt_);
+                ++finger.travelled;
+                float f = e.travel > 0 ? std::min(1.f, static_cast<float>(finger.travelled) / e.travel) : 1.f;
+                finger.at = finger.from + (to - finger.from) * f;
+                engine::Input::FingerMove(finger.id, finger.at);
                 if (f >= 1) {
-                    travelled_ = 0;
+                    finger.travelled = 0;
                     waitFrames_ = e.rest;
                     ++next_;
                 }
                 return false;
             }
             case Event::Up:
-                engine::Input::FingerUp(finger_, fingerAt_);
-                fingerDown_ = false;
+                engine::Input::FingerUp(finger.id, finger.at);
+                finger.down = false;
+                waitFrames_ = e.rest;
+                ++next_;
+                return false;
+            case Event::Focus:
+                background_ = !e.on;
+                engine::Application::FocusChanged().Invoke(e.on);
+                waitFrames_ = e.rest;
+                ++next_;
+                return false;
+            case Event::Network:
+                offline_ = !e.on;
+                platform::Reachability::SetForcedOffline(offline_);
+                if (auto* r = Recorder::Active()) r->Offline(offline_);
                 waitFrames_ = e.rest;
                 ++next_;
                 return false;
@@ -374,7 +473,27 @@ void Monkey::Check() {
         return;
     }
     if (frame_ % kEvery != 0) return;
-    bool front = RoomInFront();
+    for (const char* balance : {"coins", "hearts"}) {
+        Json v = engine::StatePicture::Get(balance);
+        if (v.is_number() && v.get<double>() < 0) {
+            failure_ = fmt::format("the {} balance is {}", balance, v.dump());
+            return;
+        }
+    }
+    if (int left = engine::TweenManager::Orphans(); left > 0) {
+        failure_ = fmt::format("{} animation{} left on destroyed nodes", left, left == 1 ? " is" : "s are");
+        return;
+    }
+    // Away or offline the room is frozen on purpose: its clocks start again when the device is back.
+    bool away = background_ || offline_;
+    bool front = RoomInFront() && !away;
+    stuck_ = front || away ? 0 : stuck_ + kEvery;
+    if (stuck_ > 90 * kFps) {
+        Json screens = engine::StatePicture::Get("screens");
+        failure_ = fmt::format("no way back to the room for 90 s (screens: {})",
+                               screens.dump(-1, ' ', false, Json::error_handler_t::replace));
+        return;
+    }
     Json pets = engine::StatePicture::Get("pets");
     if (pets.is_array())
         for (const Json& p : pets) {
@@ -387,7 +506,7 @@ void Monkey::Check() {
             w.lastPos = pos;
             w.busy = state == "Playing" && front ? w.busy + kEvery : 0;
             // A pet that landed beyond the room's ends stays picked up while it walks back in.
-            w.held = state == "Selected" && !fingerDown_ && !moved ? w.held + kEvery : 0;
+            w.held = state == "Selected" && !AnyFingerDown() && !moved && !away ? w.held + kEvery : 0;
             w.waiting = request && !bubble && state == "Free" && front ? w.waiting + kEvery : 0;
             w.still = state == "Free" && !bubble && !moved && front ? w.still + kEvery : 0;
             if (w.busy > 20 * kFps)
@@ -408,7 +527,7 @@ void Monkey::Check() {
             if (state == "Playing" && piecePlaying_[name] == 0) counts_["rides on " + name]++;
             piecePlaying_[name] = state == "Playing";
             int& lit = litPieces_[name];
-            lit = state == "Selected" && !fingerDown_ ? lit + kEvery : 0;
+            lit = state == "Selected" && !AnyFingerDown() && !away ? lit + kEvery : 0;
             if (lit > kFps) {
                 failure_ = fmt::format("{} stays lit a second after the finger went", name);
                 return;
@@ -417,7 +536,7 @@ void Monkey::Check() {
 }
 
 std::string Monkey::Summary() const {
-    std::string s = fmt::format("Monkey: {} s of play", frame_ / kFps);
+    std::string s = fmt::format("Monkey: {} s of play, {} gestures", frame_ / kFps, gestures_);
     for (const auto& [what, n] : counts_) s += fmt::format(", {} {}", n, what);
     return s;
 }

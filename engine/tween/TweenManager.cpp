@@ -738,6 +738,16 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     Collect();
 }
 
+int TweenManager::Orphans() {
+    int count = 0;
+    for (uint32_t slot : S().active) {
+        const Record& r = Rec(slot);
+        if (r.dead || r.nested || (r.playing && !r.complete)) continue;
+        if (!TargetAlive(r)) count++;
+    }
+    return count;
+}
+
 void TweenManager::KillAll() {
     State& s = S();
     for (uint32_t slot : s.active) {

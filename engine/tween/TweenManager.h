@@ -26,6 +26,9 @@ public:
     static void KillAll();
     // Live top-level tweens and sequences (tweens inside a sequence are part of it).
     static int Count();
+    // Live tweens whose owner or target has been destroyed and that no frame will sweep, being paused
+    // or complete: animations left behind on a destroyed node.
+    static int Orphans();
     static void Install();
 
     static TweenId CreateTweener(std::unique_ptr<TweenValue> value, float duration, const void* target,
