@@ -1,5 +1,6 @@
 #include "engine/json/JsonReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <unordered_set>
@@ -137,6 +138,19 @@ std::optional<Json> JsonReader::Parse(std::string_view text) {
     for (const std::string& path : sax.Duplicates())
         Warning(path, "each member named once", "it twice", "the later one is read");
     return root;
+}
+
+size_t JsonReader::Depth(const Json& j) {
+    size_t deepest = 0;
+    std::vector<std::pair<const Json*, size_t>> todo{{&j, 1}};
+    while (!todo.empty()) {
+        auto [at, depth] = todo.back();
+        todo.pop_back();
+        if (!at->is_structured()) continue;
+        deepest = std::max(deepest, depth);
+        for (const Json& child : *at) todo.push_back({&child, depth + 1});
+    }
+    return deepest;
 }
 
 std::string JsonReader::Format(std::string_view kind, std::string_view file, std::string_view path,

@@ -44,6 +44,9 @@ public:
     static std::string Index(std::string_view path, size_t index);
     // A number as a reader takes it: finite and within the limits. Otherwise nullopt.
     static std::optional<double> Number(const Json& j);
+    // How deep arrays and objects nest in a document already parsed (the outermost counts 1; a
+    // scalar is 0), walked without recursion.
+    static size_t Depth(const Json& j);
 
 private:
     std::string kind_;

@@ -302,11 +302,14 @@ TEST_F(ProvidersTest, RemoteSettingsComeFromAFileOrLeaveTheDefaults) {
         bool delivered;
         int warnings;
     };
+    // Nested past the JSON limits: written out for the log, it would overflow the stack.
+    const std::string deep = "{\"time_speak\": " + std::string(100, '[') + std::string(100, ']') + "}";
     const Case cases[] = {
         {R"({"time_speak": 20, "banner_on_off": true})", true, 0},
         {nullptr, false, 0},
         {"{\"time_speak\": ", false, 1},
         {"[1, 2]", false, 1},
+        {deep.c_str(), false, 1},
     };
     for (const Case& c : cases) {
         engine::Log::ResetCounts();
