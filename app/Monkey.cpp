@@ -137,7 +137,7 @@ bool Monkey::NearSnackBubble(Vec2 screen) const {
         const Json& bubble = p["bubble"];
         if (!bubble.is_object() || Text(bubble, "serviceType") != "snacks") continue;
         Vec2 middle = PositionOf(p) + Vec2{0, 1};
-        if (std::fabs(world.x - middle.x) < 1.5f && std::fabs(world.y - middle.y) < 2.f) return true;
+        if (std::fabs(world.x - middle.x) < 2.5f && std::fabs(world.y - middle.y) < 3.f) return true;
     }
     return false;
 }
@@ -445,7 +445,9 @@ bool Monkey::Step() {
                 return false;
             }
             case Event::Up:
-                engine::Input::FingerUp(finger.id, finger.at);
+                // A snack bubble that came up under a resting finger: the child slides off rather than
+                // tapping it.
+                engine::Input::FingerUp(finger.id, finger.at, NearSnackBubble(finger.at));
                 finger.down = false;
                 waitFrames_ = e.rest;
                 ++next_;
