@@ -17,6 +17,12 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && p == end;
 }
 
+// A name too long for the system, or one it cannot look at, is no file either (rather than an exception).
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -153,10 +159,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--no-ads") {
             o.noAds = true;
         } else if (a == "--ad-network") {
-            if (value(i, a, o.adNetworkFile) && !std::filesystem::is_regular_file(o.adNetworkFile))
+            if (value(i, a, o.adNetworkFile) && !IsFile(o.adNetworkFile))
                 r.error = fmt::format("--ad-network: '{}' is not a file", o.adNetworkFile);
         } else if (a == "--remote-config") {
-            if (value(i, a, o.remoteConfigFile) && !std::filesystem::is_regular_file(o.remoteConfigFile))
+            if (value(i, a, o.remoteConfigFile) && !IsFile(o.remoteConfigFile))
                 r.error = fmt::format("--remote-config: '{}' is not a file", o.remoteConfigFile);
         } else if (a == "--log-level") {
             if (value(i, a, v)) {
