@@ -557,6 +557,21 @@ TEST_P(EatCareTest, EachOpeningPoursOneKindInEveryLayer) {
     }
     EXPECT_EQ(kinds.size(), 3u) << "coke, juice and milk all come up";
 }
+TEST_P(EatCareTest, AShelfWithoutItsTowelGivesTheRoomBack) {
+    Ref<BaseCareUI> screen = Open();
+    ASSERT_TRUE(screen);
+    // The screen as a careless template edit would leave it: no towel, so it could never finish.
+    screen->Tool.pop_back();
+    Log::ResetCounts();
+    screen->Init({pet->petSkinSave});
+    Run(0.2f);
+    EXPECT_FALSE(screen) << "the screen closed";
+    EXPECT_EQ(Log::Count(LogLevel::Error), 1) << Log::History();
+    EXPECT_TRUE(Log::Contains("a towel (Tool3)"));
+    EXPECT_TRUE(canvas->IsOpen("GamePlayUI"));
+    EXPECT_EQ(pet->listSpeak.size(), 1u) << "the request still waits";
+    EXPECT_EQ(save->NumCoin() + save->NumHeart(), 0);
+}
 INSTANTIATE_TEST_SUITE_P(Eat, EatCareTest, ::testing::Values("EatUI"),
                          [](const auto& info) { return info.param; });
 

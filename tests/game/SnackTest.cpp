@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,23 @@ TEST_F(SnackTest, TheDemonstrationFeedsThePetTheSnackOfItsPageAndLoops) {
     RunFor(3);
     EXPECT_EQ(Occurrences(Log::History(), "TutPopcornPopup"), 0) << Log::History();
     EXPECT_GE(lesson->Picture()["loops"].get<int>(), 1) << "it starts again";
+}
+
+TEST_F(SnackTest, TheDemonstrationShowsTheFirstSnackForAPageItDoesNotHave) {
+    struct Case {
+        std::any page;
+        int warnings;
+    };
+    for (const Case& c : {Case{7, 1}, Case{-1, 1}, Case{std::string("popcorn"), 0}}) {
+        Log::ResetCounts();
+        auto* lesson = dynamic_cast<TutPopcornPopup*>(canvas->OpenUI("TutPopcornPopup", {c.page}, 99, true));
+        ASSERT_NE(lesson, nullptr);
+        EXPECT_EQ(lesson->index, 0);
+        EXPECT_EQ(lesson->ItemImage->sprite, lesson->spriteImage.at(0));
+        EXPECT_EQ(Log::Count(LogLevel::Warning), c.warnings) << Log::History();
+        EXPECT_EQ(Log::Count(LogLevel::Error), 0);
+        canvas->CloseUI(lesson);
+    }
 }
 
 }  // namespace

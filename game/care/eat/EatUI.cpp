@@ -10,6 +10,7 @@
 #include "game/care/eat/CharacterEatUI.h"
 #include "game/care/eat/DrinkToolUI.h"
 #include "game/care/eat/FoodToolUI.h"
+#include "game/care/eat/TowelFoodToolUI.h"
 #include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticClass.h"
 #include "game/screens/GameManager.h"
@@ -27,6 +28,15 @@ std::string EatUI::ScreenName() const {
 }
 
 void EatUI::Init(const API::UI::InitParams& initParams) {
+    // Three shelf items and the towel, and the pet that takes them: anything less could never finish.
+    bool shelf = Tool.size() == 4 && dynamic_cast<TowelFoodToolUI*>(Tool[3].Get());
+    for (size_t i = 0; shelf && i < 3; ++i)
+        shelf = dynamic_cast<FoodToolUI*>(Tool[i].Get()) || dynamic_cast<DrinkToolUI*>(Tool[i].Get());
+    if (!shelf || !dynamic_cast<CharacterEatUI*>(Character.Get())) {
+        RefuseToOpen(
+            "the screen needs a CharacterEatUI, three foods or drinks (Tool0..Tool2) and a towel (Tool3)");
+        return;
+    }
     BaseCareUI::Init(initParams);
     if (Cabinet) Cabinet->SetAlpha(1);
     if (TissueBox) TissueBox->SetAlpha(0);
