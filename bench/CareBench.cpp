@@ -51,6 +51,7 @@ struct CareScene {
         auto* data = services->AddComponent<StaticDataManager>();
         data->LoadAsset("PetData");
         data->LoadAsset("PillAndBacterialData");  // the germ kinds the endoscopy draws from
+        data->LoadAsset("PadData");               // the nails' designs
         services->AddComponent<DynamicDataManager>();
         services->AddComponent<CharacterManager>();
         services->AddComponent<GameManager>()->SetEnabled(false);
@@ -75,7 +76,7 @@ constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
 // Every care screen built on the framework.
 const char* const kScreens[] = {"FeverUI", "TreatmentUI", "EndoscopicUI", "BrushTeethUI",
-                                "CleanUI", "MaskUI",      "EatUI"};
+                                "CleanUI", "MaskUI",      "EatUI",        "NailUI"};
 
 // The measured time per iteration as milliseconds and as a share of the frame budget, beside the goal.
 void Report(benchmark::State& state, double seconds, double goalMs) {
