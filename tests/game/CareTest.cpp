@@ -843,10 +843,14 @@ TEST_P(NailTest, APaintingDressesThePetAndAnotherColourPaintsAgainWithTheJarClos
     Vec3 closed = lid->LocalPosition();
     CutNails(screen);
     paw->listPadCur[3]->BtnOnClick();
-    DropWhenReady(screen);
+    DropWhenReady(screen);  // while the panel is still leaving
     EXPECT_FALSE(paw->CompleteButton->GetNode()->ActiveSelf());
+    Run(1.6f);
+    EXPECT_NEAR(paw->PickPadPanel->anchoredPosition.x, CharacterHandUI::kPanelClosedX, 0.5f)
+        << "the painting does not stop the panel half way";
+    EXPECT_FALSE(paw->isAnim);
     // The pads are painted one after the other: the first is done 3.5 s in, as the jar brushes it.
-    Run(3.6f);
+    Run(3.6f - 1.6f);
     EXPECT_EQ(paw->pad[0]->img->sprite.get(), Sprite::Load(PadSprite(3, 0)).get());
     EXPECT_NE(paw->pad[1]->img->sprite.get(), Sprite::Load(PadSprite(3, 1)).get());
     EXPECT_NEAR(jar->ImgBody->Alpha(), 0, 0.01f) << "opened";
