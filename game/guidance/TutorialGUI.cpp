@@ -113,6 +113,17 @@ Routine TutorialGUI::WaitShow(float delay, Ref<Node> ringFrom, Ref<Node> ringTo,
     Canvas::ForceUpdateCanvases();
     for (auto [ring, at] : {std::pair{ringFrom, from}, std::pair{ringTo, to}})
         if (ring) ring->SetPosition(at->Position());
+    // The rings and the skip button breathe on real time, so they move while the clock stands still.
+    Node* skip = SkipBtn ? SkipBtn->GetNode() : nullptr;
+    for (Node* n : {ringFrom.Get(), ringTo.Get(), skip}) {
+        if (!n) continue;
+        n->SetLocalScale({1, 1, 1});
+        pulses_.push_back(DOScale(n, 1.08f, 0.6f)
+                              .SetEase(Ease::InOutSine)
+                              .SetLoops(-1, LoopType::Yoyo)
+                              .SetUpdate(true)
+                              .SetLink(this));
+    }
     if (Node* h = movingHand.Get()) {
         h->SetPosition(from->Position());
         h->SetLocalScale({1.2f, 1.2f, 1.2f});
@@ -138,6 +149,8 @@ Routine TutorialGUI::WaitShow(float delay, Ref<Node> ringFrom, Ref<Node> ringTo,
 void TutorialGUI::SkipBtnOnClick() {
     wait_.Stop();
     handSeq_.Kill();
+    for (Tween& pulse : pulses_) pulse.Kill();
+    pulses_.clear();
     if (holding_) {
         Time::ReleasePause(StaticClass::PauseLesson);
         holding_ = false;

@@ -1,7 +1,11 @@
 #pragma once
+#include <string>
+#include <vector>
 #include "engine/core/Node.h"
 #include "engine/core/Routine.h"
+
 #include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
 #include "game/foundation/Singleton.h"
 
 namespace engine {
@@ -47,6 +51,7 @@ private:
     void HideAll();
     engine::RoutineHandle wait_;
     engine::Sequence handSeq_;
+    std::vector<engine::Tween> pulses_;
     std::string lesson_;
     bool holding_ = false;
     bool wired_ = false;

@@ -20,6 +20,7 @@
 #include "game/pets/Character.h"
 #include "game/screens/CanvasManager.h"
 #include "game/screens/HackManager.h"
+#include "game/screens/TransformFindExtensions.h"
 #include "game/screens/TransitionGUI.h"
 
 using namespace engine;
@@ -139,6 +140,10 @@ void HackScreen::OpentSleepLessonRoom() {
     if (CharacterManager* pets = CharacterManager::Ins())
         for (auto& p : pets->listCharacter)
             if (p && !pet) pet = p->GetNode();
+    // The pet's light goes round its body, not its feet.
+    if (engine::Node* body =
+            pet ? API::UI::TransformFindExtensions::FindDeepChild(pet, "animObject") : nullptr)
+        pet = body;
     if (!seat || !pet) {
         Log::Warning("Debug panel: the sleep lesson needs a piece of furniture and a pet in the room");
         return;
