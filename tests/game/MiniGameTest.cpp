@@ -556,7 +556,7 @@ TEST_F(ClockWarningTest, SoundsOnceForTheLastSeventeenSecondsUnlessEffectsAreMut
         {"twenty seconds: from 3 s", 20, 2.8f, 0.4f, false},
         {"seventeen seconds or less: at once", 17, 0, 0.1f, false},
         {"ten seconds: at once", 10, 0, 0.1f, false},
-        {"muted effects: never", 60, 42.8f, 10, true},
+        {"muted effects: marked, but silent", 60, 42.8f, 0.4f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -578,7 +578,10 @@ TEST_F(ClockWarningTest, SoundsOnceForTheLastSeventeenSecondsUnlessEffectsAreMut
         if (c.before > 0) {
             EXPECT_FALSE(clock->isPlayAudioCountDown);
         }
-        run(c.after);
+        // Frame by frame up to the one that starts the warning: the sound (a second long on the real
+        // clock) is looked at straight after it.
+        int frames = static_cast<int>(c.after * 60 + 0.5f);
+        for (int i = 0; i < frames && !clock->isPlayAudioCountDown; ++i) Engine::Frame(1.f / 60.f);
         EXPECT_EQ(clock->isPlayAudioCountDown, true);
         EXPECT_EQ(clock->clockAudioSource->IsPlaying(), !c.muted);
         if (!c.muted) {
