@@ -29,6 +29,7 @@ constexpr int kFps = 60;
 // The room is looked at every tenth of a second: often enough for every promise, cheap enough to keep
 // half an hour of play within seconds.
 constexpr int kEvery = 6;
+constexpr int64_t kProgressEvery = 10'000;
 const char* const kHud[] = {"HomeBtn", "ShopBtn", "ClubBtn", "MinigameBtn"};
 
 engine::Camera* Cam() {
@@ -128,20 +129,6 @@ std::vector<std::string> Monkey::Names(const char* section) const {
     return out;
 }
 
-bool Monkey::NearSnackBubble(Vec2 screen) const {
-    engine::Camera* cam = Cam();
-    Json pets = engine::StatePicture::Get("pets");
-    if (!cam || !pets.is_array()) return false;
-    Vec2 world = cam->ScreenToWorld(screen);
-    for (const Json& p : pets) {
-        const Json& bubble = p["bubble"];
-        if (!bubble.is_object() || Text(bubble, "serviceType") != "snacks") continue;
-        Vec2 middle = PositionOf(p) + Vec2{0, 1};
-        if (std::fabs(world.x - middle.x) < 2.5f && std::fabs(world.y - middle.y) < 3.f) return true;
-    }
-    return false;
-}
-
 std::string Monkey::PickPet() const {
     // A free pet in view.
     std::vector<std::string> candidates;
@@ -152,7 +139,6 @@ std::string Monkey::PickPet() const {
         Vec2 s;
         if (!Resolve({Text(p, "name") + "/animObject", {}}, s) || !Visible(s, ScreenSize().y * 0.12f))
             continue;
-        if (NearSnackBubble(s)) continue;
         candidates.push_back(Text(p, "name"));
     }
     if (candidates.empty()) return {};
@@ -400,6 +386,10 @@ bool Monkey::Step() {
             if (timeUp && !AnyFingerDown()) return true;
             ++gestures_;
             if (gestures_ == plantAt_) Plant();
+            // A long run says how far it has got, so a stopped one still has a figure.
+            if (gestures_ % kProgressEvery == 0)
+                engine::Log::Info("Monkey: {} gestures begun, {} s of play, every check held so far",
+                                  gestures_, frame_ / kFps);
             Plan();
             if (plan_.empty()) Rest(1);
         }
@@ -412,7 +402,7 @@ bool Monkey::Step() {
                 continue;
             case Event::Down: {
                 Vec2 at;
-                if (!Resolve(e.at, at) || NearSnackBubble(at)) {
+                if (!Resolve(e.at, at)) {
                     // What the child reached for has gone: give up this gesture.
                     LiftAll(false);
                     plan_.clear();
@@ -445,9 +435,7 @@ bool Monkey::Step() {
                 return false;
             }
             case Event::Up:
-                // A snack bubble that came up under a resting finger: the child slides off rather than
-                // tapping it.
-                engine::Input::FingerUp(finger.id, finger.at, NearSnackBubble(finger.at));
+                engine::Input::FingerUp(finger.id, finger.at, false);
                 finger.down = false;
                 waitFrames_ = e.rest;
                 ++next_;

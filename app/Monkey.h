@@ -73,8 +73,6 @@ private:
     bool Resolve(const Place& place, engine::Vec2& out) const;
     std::vector<std::string> Names(const char* section) const;
     std::string PickPet() const;
-    // Near a pet whose bubble asks for a snack: its tap opens the snack lesson, not in the game yet.
-    bool NearSnackBubble(engine::Vec2 screen) const;
     // Down at `from`, over `travel` frames to `to`, a rest, lifted; counted under `what`.
     void Drag(const Place& from, const Place& to, int travel, int rest, int after, const char* what);
     void Swipe(float dx);

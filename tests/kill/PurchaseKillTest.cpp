@@ -24,11 +24,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStartBalance = 10'000'000;
-// Kills per run: 150 in ./check; tools/kill-soak asks for thousands through PAWCARE_KILLS.
-int Rounds() {
-    const char* env = std::getenv("PAWCARE_KILLS");
+int EnvInt(const char* name, int fallback) {
+    const char* env = std::getenv(name);
     int n = env ? std::atoi(env) : 0;
-    return n > 0 ? n : 150;
+    return n > 0 ? n : fallback;
+}
+// Kills per run: 150 in ./check; tools/kill-soak asks for thousands through PAWCARE_KILLS, spread over
+// several runs at once, each with a seed of its own (PAWCARE_KILL_SEED) for the kill instants.
+int Rounds() {
+    return EnvInt("PAWCARE_KILLS", 150);
 }
 
 // Item n is bought in order: even ones for coins, odd ones for hearts, at a price that varies.
@@ -78,7 +82,7 @@ TEST(PurchaseKillTest, EveryKillLeavesEachPurchaseWholeOrNotMade) {
     Storage::SetDataFolder(dir);
     Prefs::SetInts({{DynamicDataManager::NumCoinPrefString, kStartBalance},
                     {DynamicDataManager::NumHeartPrefString, kStartBalance}});
-    std::mt19937 rng(20261224);
+    std::mt19937 rng(static_cast<unsigned>(EnvInt("PAWCARE_KILL_SEED", 20261224)));
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     int bought = 0;  // purchases reported as done: these must survive
     int torn = 0;
@@ -123,10 +127,15 @@ TEST(PurchaseKillTest, EveryKillLeavesEachPurchaseWholeOrNotMade) {
         ASSERT_EQ(Log::Count(LogLevel::Error), 0) << Log::History();
         torn += Log::Count(LogLevel::Warning) > 0;
         bought = owned;
+        // A long soak says how far it has got, so a stopped one still has a figure.
+        if ((round + 1) % 500 == 0 && round + 1 < rounds) {
+            std::printf("%d kills, %d purchases kept so far\n", round + 1, bought);
+            std::fflush(stdout);
+        }
     }
     Prefs::Close();
     // The kills must have landed while the buyer was busy, or the test proves nothing.
-    EXPECT_GT(bought, 200);
+    EXPECT_GT(bought, rounds * 4 / 3);
     RecordProperty("purchases", bought);
     RecordProperty("cut_off_purchases", torn);
     std::printf("%d kills, %d purchases kept, %d launches dropped a purchase cut off in flight\n", rounds,
