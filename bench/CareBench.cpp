@@ -1,23 +1,15 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "BenchSupport.h"
-#include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/storage/Prefs.h"
-#include "engine/storage/Storage.h"
 #include "engine/templates/Templates.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvent.h"
-#include "engine/ui/RectTransform.h"
 #include "game/care/BaseCareUI.h"
 #include "game/care/InteractiveObjectUI.h"
 #include "game/foundation/DynamicDataManager.h"
@@ -27,26 +19,19 @@
 #include "game/home/CharacterManager.h"
 #include "game/screens/CanvasManager.h"
 #include "game/screens/GameManager.h"
+#include "tests/game/SceneBuilder.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
 // The home scene's services and canvas, ready to open care screens.
-struct CareScene {
-    fs::path dir;
+struct CareScene : SceneBuilder {
     API::UI::CanvasManager* canvas = nullptr;
     std::shared_ptr<PetSkinSave> pet = std::make_shared<PetSkinSave>("Coco", "pad_0");
 
     CareScene() {
-        Engine::Shutdown();
-        char pattern[] = "/tmp/pawcare-carebench-XXXXXX";
-        dir = mkdtemp(pattern);
-        Storage::SetDataFolder(dir.string());
-        Assets::SetRoot(PAWCARE_ASSETS_DIR);
-        Log::SetConsole(false);
-        Node* services = Node::Create("GameManager");
+        Build("carebench");
         services->AddComponent<UIManager>();
         auto* data = services->AddComponent<StaticDataManager>();
         data->LoadAsset("PetData");
@@ -55,18 +40,10 @@ struct CareScene {
         services->AddComponent<DynamicDataManager>();
         services->AddComponent<CharacterManager>();
         services->AddComponent<GameManager>()->SetEnabled(false);
-        Node* root = Node::Create("Canvas");
-        root->AddComponent<RectTransform>();
-        root->AddComponent<Canvas>();
-        canvas = root->AddComponent<API::UI::CanvasManager>();
-        Templates::Instantiate("Prefabs/SuggestHand", root);
+        canvas = AddCanvas();
+        Templates::Instantiate("Prefabs/SuggestHand", canvas->GetNode());
     }
-    ~CareScene() {
-        Engine::Shutdown();
-        Prefs::Close();
-        fs::remove_all(dir);
-        Log::SetConsole(true);
-    }
+    ~CareScene() { TearDown(); }
     BaseCareUI* Open(const char* name) {
         return dynamic_cast<BaseCareUI*>(canvas->OpenUI(name, {pet}, 99, false));
     }

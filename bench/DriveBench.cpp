@@ -1,28 +1,20 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "BenchSupport.h"
-#include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/storage/Prefs.h"
-#include "engine/storage/Storage.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticDataManager.h"
 #include "game/foundation/UIManager.h"
 #include "game/minigames/GameDriveUI.h"
 #include "game/screens/CanvasManager.h"
 #include "game/screens/GameManager.h"
+#include "tests/game/SceneBuilder.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,13 +27,9 @@ constexpr double kGoal = 0.3e-3;  // seconds of update a frame
 // its lane, so it keeps going). A game that has driven past its things is replaced by a fresh one
 // outside the timing, so every timed frame has the road's things around the car.
 void BM_DriveFrame(benchmark::State& state) {
-    Engine::Shutdown();
-    char pattern[] = "/tmp/pawcare-drivebench-XXXXXX";
-    fs::path dir = mkdtemp(pattern);
-    Storage::SetDataFolder(dir.string());
-    Assets::SetRoot(PAWCARE_ASSETS_DIR);
-    Log::SetConsole(false);
-    Node* services = Node::Create("GameManager");
+    SceneBuilder scene;
+    scene.Build("drivebench");
+    Node* services = scene.services;
     services->AddComponent<UIManager>();
     StaticDataManager* data = services->AddComponent<StaticDataManager>();
     services->AddComponent<DynamicDataManager>();
@@ -59,10 +47,7 @@ void BM_DriveFrame(benchmark::State& state) {
     }
     track.finishX = 10.f + 2.5f * 30;
     data->driveData.listMap = {track};
-    Node* root = Node::Create("Canvas");
-    root->AddComponent<RectTransform>();
-    root->AddComponent<Canvas>();
-    auto* canvas = root->AddComponent<API::UI::CanvasManager>();
+    auto* canvas = scene.AddCanvas();
 
     // A new game on the road: opened, laid out and started as the first swipe starts it.
     auto start = [&]() -> GameDriveUI* {
@@ -110,10 +95,7 @@ void BM_DriveFrame(benchmark::State& state) {
         state.SetLabel(std::to_string(share).substr(0, 5) + "% of the 16.7 ms frame (goal " +
                        std::to_string(kGoal / kFrameBudget * 100.0).substr(0, 4) + "%)");
     }
-    Engine::Shutdown();
-    Prefs::Close();
-    fs::remove_all(dir);
-    Log::SetConsole(true);
+    scene.TearDown();
 }
 BENCHMARK(BM_DriveFrame)->Unit(benchmark::kMicrosecond);
 

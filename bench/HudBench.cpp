@@ -1,19 +1,11 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "BenchSupport.h"
-#include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/storage/Prefs.h"
-#include "engine/storage/Storage.h"
 #include "engine/templates/Templates.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticDataManager.h"
 #include "game/foundation/UIManager.h"
@@ -22,26 +14,19 @@
 #include "game/hud/CurrencyBar.h"
 #include "game/hud/GamePlayUI.h"
 #include "game/screens/CanvasManager.h"
+#include "tests/game/SceneBuilder.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
 // The home scene's services with the real HUD template opened once, in a data folder of its own.
-struct HudScene {
-    fs::path dir;
+struct HudScene : SceneBuilder {
     API::UI::CanvasManager* canvas = nullptr;
     GamePlayUI* hud = nullptr;
 
     HudScene() {
-        Engine::Shutdown();
-        char pattern[] = "/tmp/pawcare-hudbench-XXXXXX";
-        dir = mkdtemp(pattern);
-        Storage::SetDataFolder(dir.string());
-        Assets::SetRoot(PAWCARE_ASSETS_DIR);
-        Log::SetConsole(false);
-        Node* services = Node::Create("GameManager");
+        Build("hudbench");
         services->AddComponent<UIManager>();
         StaticDataManager* data = services->AddComponent<StaticDataManager>();
         services->AddComponent<DynamicDataManager>();
@@ -49,20 +34,11 @@ struct HudScene {
         services->AddComponent<FurnitureManager>();
         data->LoadAsset("FurnitureData");
         data->LoadAsset("PetData");
-        // As in the home scene: the screens' canvas lays them out every frame.
-        Node* root = Node::Create("Canvas");
-        root->AddComponent<RectTransform>();
-        root->AddComponent<Canvas>();
-        canvas = root->AddComponent<API::UI::CanvasManager>();
+        canvas = AddCanvas();
         hud = dynamic_cast<GamePlayUI*>(canvas->OpenUI("GamePlayUI", {false, false, 0.1f}));
         Engine::Frame(1.f / 60.f);
     }
-    ~HudScene() {
-        Engine::Shutdown();
-        Prefs::Close();
-        fs::remove_all(dir);
-        Log::SetConsole(true);
-    }
+    ~HudScene() { TearDown(); }
 };
 
 // Every return to the room: the kept HUD closes and opens again (bars, snack locks, pop-ins, the

@@ -25,6 +25,7 @@
 #include "platform/PlatformRequests.h"
 #include "platform/desktop/DesktopAdNetwork.h"
 #include "platform/desktop/HouseAdverts.h"
+#include "tests/game/ServiceWorldTest.h"
 
 using namespace platform;
 using nlohmann::json;
@@ -35,19 +36,11 @@ namespace {
 // The advert service on the house network, on the frame clock, in a data folder of its own. Loads
 // answer at once unless a test says otherwise; full-screen adverts can be closed after 1 s and a
 // rewarded one rewards after 2 s.
-class AdsTest : public ::testing::Test {
+class AdsTest : public ServiceWorldTest {
 protected:
+    AdsTest() : ServiceWorldTest("ads") {}
     void SetUp() override {
-        engine::Engine::Shutdown();
-        engine::Log::ResetCounts();
-        engine::Log::SetConsole(false);
-        dir_ = fs::temp_directory_path() / ("pawcare_ads_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        engine::Storage::SetDataFolder(dir_.string());
-        DeviceClock::UseFrameTime(*DeviceClock::ParseDate(DeviceClock::kDefaultStart));
-        PlatformRequests::Clear();
-        Deliveries::Clear();
-        RemoteConfigData::Reset();
+        ServiceWorldTest::SetUp();
         auto n = std::make_unique<DesktopAdNetwork>();
         for (AdFormat f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::MRec,
                            AdFormat::AppOpen})
@@ -58,16 +51,9 @@ protected:
         AdNetworkProvider::Install(std::move(n));
     }
     void TearDown() override {
-        engine::Engine::Shutdown();
+        ServiceWorldTest::TearDown();
         AdNetworkProvider::Reset();
         AOA::Reset();
-        RemoteConfigData::Reset();
-        Deliveries::Clear();
-        PlatformRequests::Clear();
-        DeviceClock::UseRealTime();
-        engine::Prefs::Close();
-        fs::remove_all(dir_);
-        engine::Log::SetConsole(true);
     }
     MediationAdsManager* Start() {
         auto* ads = engine::Node::Create("Services")->AddComponent<MediationAdsManager>();
@@ -80,9 +66,6 @@ protected:
         ads->Init();
         Run(2);  // the network is up and every format has loaded
         return ads;
-    }
-    static void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine::Engine::Frame(1.f / 60.f);
     }
     static void Close(AdFormat format) {
         engine::Node* ad = HouseAdverts::Showing(format);
@@ -116,7 +99,6 @@ protected:
         return times;
     }
 
-    fs::path dir_;
     DesktopAdNetwork* network_ = nullptr;
 };
 

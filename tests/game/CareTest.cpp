@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -17,7 +15,6 @@
 #include "engine/tween/DOTween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/RectTransform.h"
@@ -54,9 +51,10 @@
 #include "game/screens/VictoryMRECTop.h"
 #include "game/services/HandleAnalytics.h"
 #include "game/services/MediationAdsManager.h"
+#include "tests/game/Occurrences.h"
+#include "tests/game/SceneBuilder.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -66,19 +64,14 @@ const std::vector<std::string> kCareScreens = {"FeverUI", "TreatmentUI", "Endosc
 
 // The home scene's services around a real care screen template, in a data folder of its own, with one
 // pet whose request is being served.
-class CareTest : public ::testing::TestWithParam<std::string> {
+class CareTest : public ::testing::TestWithParam<std::string>, protected SceneBuilder {
 protected:
+    using SceneBuilder::Run;
+
     void SetUp() override {
-        Engine::Shutdown();
+        Build("care");
         CurrencyReward::Reset();
-        char pattern[] = "/tmp/pawcare-care-XXXXXX";
-        dir = mkdtemp(pattern);
-        Storage::SetDataFolder(dir.string());
-        Assets::SetRoot(PAWCARE_ASSETS_DIR);
         Templates::ClearCache();
-        Log::ResetCounts();
-        Log::SetConsole(false);
-        Node* services = Node::Create("GameManager");
         hub = services->AddComponent<UIManager>();
         // The germ kinds the endoscopy draws from, the nails' designs.
         auto* data = services->AddComponent<StaticDataManager>();
@@ -90,9 +83,7 @@ protected:
         services->AddComponent<GameManager>()->SetEnabled(false);
         services->AddComponent<HandleAnalytics>();
         services->AddComponent<MediationAdsManager>();
-        Node* root = Node::Create("Canvas");
-        root->AddComponent<Canvas>();
-        canvas = root->AddComponent<API::UI::CanvasManager>();
+        canvas = AddCanvas();
         Templates::Instantiate("Prefabs/SuggestHand", canvas->GetNode());
         pet = Node::Create("Coco")->AddComponent<Character>();
         pets->listCharacter.emplace_back(pet);
@@ -103,21 +94,15 @@ protected:
         pets->characterPlayingService = pet;
     }
     void TearDown() override {
-        Engine::Shutdown();
+        SceneBuilder::TearDown();
         Tweens::KillAll();
         Templates::ClearCache();
-        Prefs::Close();
-        fs::remove_all(dir);
-        Log::SetConsole(true);
     }
 
     BaseCareUI* Open() {
         auto* screen = dynamic_cast<BaseCareUI*>(canvas->OpenUI(GetParam(), {pet->petSkinSave}, 99, false));
         EXPECT_NE(screen, nullptr) << GetParam();
         return screen;
-    }
-    static void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) Engine::Frame(1.f / 60.f);
     }
     // Runs until `done` holds, at most `limit` seconds; the seconds it took.
     template <typename F>
@@ -162,7 +147,6 @@ protected:
         return hand && hand->Target() == from && hand->hand->ActiveSelf();
     }
 
-    fs::path dir;
     UIManager* hub = nullptr;
     DynamicDataManager* save = nullptr;
     CharacterManager* pets = nullptr;
@@ -742,11 +726,6 @@ protected:
         DropWhenReady(screen);
         RunUntil([&] { return paw->paintConplete; }, 25);
     }
-    static size_t Occurrences(const std::string& text, const std::string& what) {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-        return n;
-    }
     static std::string Design(size_t i) { return StaticDataManager::Ins()->padData.PadList.at(i).id; }
     static std::string PadSprite(size_t design, size_t pad) {
         return StaticDataManager::Ins()->padData.PadList.at(design).sprPad.at(pad);
@@ -915,7 +894,7 @@ TEST_P(NailTest, AfterAPaintingTheServiceCompletesOnceAndAClosedLaterPaintingKee
         EXPECT_FALSE(screen) << "closed";
         EXPECT_EQ(canvas->IsOpen("VictoryMRECTop"), c.served);
         EXPECT_EQ(save->NumHeart(), c.served ? 3 : 0) << "paid once, or not at all";
-        EXPECT_EQ(Occurrences(Log::History(), "nail time_comp"), c.served ? 1u : 0u) << Log::History();
+        EXPECT_EQ(Occurrences(Log::History(), "nail time_comp"), c.served ? 1 : 0) << Log::History();
         EXPECT_EQ(pet->petSkinSave->skinPad, Design(3)) << "the finished painting stays on the pet";
     }
 }

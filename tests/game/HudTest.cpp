@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/storage/Prefs.h"
-#include "engine/storage/Storage.h"
 #include "engine/templates/Templates.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -39,9 +36,9 @@
 #include "platform/DeviceClock.h"
 #include "platform/desktop/DesktopAdNetwork.h"
 #include "platform/desktop/HouseAdverts.h"
+#include "tests/game/SceneBuilder.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -63,19 +60,14 @@ PetClass Pet(const std::string& id, int price) {
 
 // The home scene's services around the real HUD template, in a data folder of its own. The shop sells
 // a free rocking horse and a seat for 10 coins; the club a free pet and one for 20 hearts.
-class HudTest : public ::testing::Test {
+class HudTest : public ::testing::Test, protected SceneBuilder {
 protected:
+    using SceneBuilder::Run;
+
     void SetUp() override {
-        Engine::Shutdown();
+        Build("hud");
         CurrencyReward::Reset();
-        char pattern[] = "/tmp/pawcare-hud-XXXXXX";
-        dir = mkdtemp(pattern);
-        Storage::SetDataFolder(dir.string());
-        Assets::SetRoot(PAWCARE_ASSETS_DIR);
         Templates::ClearCache();
-        Log::ResetCounts();
-        Log::SetConsole(false);
-        Node* services = Node::Create("GameManager");
         hub = services->AddComponent<UIManager>();
         data = services->AddComponent<StaticDataManager>();
         save = services->AddComponent<DynamicDataManager>();
@@ -87,13 +79,10 @@ protected:
         Templates::Instantiate("Prefabs/SuggestHand", canvas->GetNode());
     }
     void TearDown() override {
-        Engine::Shutdown();
+        SceneBuilder::TearDown();
         platform::AdNetworkProvider::Reset();
         platform::DeviceClock::UseRealTime();
         Templates::ClearCache();
-        Prefs::Close();
-        fs::remove_all(dir);
-        Log::SetConsole(true);
     }
 
     void Seed(const PrefSet& prefs) {
@@ -114,9 +103,6 @@ protected:
         EXPECT_NE(hud, nullptr);
         return hud;
     }
-    static void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) Engine::Frame(1.f / 60.f);
-    }
     static bool Dot(const Ref<Node>& dot) { return dot && dot->LocalScale().x == 1.f; }
     static bool Shown(Node* n) { return n && n->ActiveInHierarchy() && n->LocalScale().x > 0.99f; }
     template <typename T>
@@ -125,7 +111,6 @@ protected:
     }
     static Node* Pointed() { return SuggestObject::Ins() ? SuggestObject::Ins()->Target() : nullptr; }
 
-    fs::path dir;
     UIManager* hub = nullptr;
     StaticDataManager* data = nullptr;
     DynamicDataManager* save = nullptr;

@@ -32,40 +32,13 @@
 #include "game/services/MediationAdsManager.h"
 #include "game/services/RemoteConfigData.h"
 #include "tests/game/AudioTestSupport.h"
+#include "tests/game/Occurrences.h"
 #include "tests/game/RoomSupport.h"
+#include "tests/game/TestAds.h"
 
 using namespace engine;
 
 namespace {
-
-// Counts interstitial requests; a rewarded request shows until the test lets it reward (as often as a
-// flaky network may) or leaves it unanswered.
-class CountingAds : public MediationAdsManager {
-public:
-    int interstitials = 0;
-    int rewardedRequests = 0;
-    void ShowInterstitial(bool) override { ++interstitials; }
-    void ShowRewarded(std::function<void()> callback, const std::string&, std::function<void()>) override {
-        ++rewardedRequests;
-        pending_ = std::move(callback);
-        rewardedShowing_ = true;
-    }
-    void Reward(int times = 1) {
-        rewardedShowing_ = false;
-        std::function<void()> callback = pending_;
-        for (int i = 0; i < times; ++i)
-            if (callback) callback();
-    }
-
-private:
-    std::function<void()> pending_;
-};
-
-int Occurrences(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 int Events(const std::string& name) {
     return Occurrences(Log::History(), "analytics event " + name + "\n");
@@ -94,7 +67,7 @@ protected:
         RoomTest::SetUp();
         RemoteConfigData::Reset();
         Node* services = hub->GetNode();
-        ads = services->AddComponent<CountingAds>();
+        ads = services->AddComponent<TestAds>();
         services->AddComponent<HandleAnalytics>();
         ASSERT_TRUE(data->LoadAsset("PetData"));
         ASSERT_TRUE(data->LoadAsset("DriveData"));
@@ -144,7 +117,7 @@ protected:
         RemoteConfigData::Reset();
     }
 
-    CountingAds* ads = nullptr;
+    TestAds* ads = nullptr;
     API::UI::CanvasManager* canvas = nullptr;
 };
 

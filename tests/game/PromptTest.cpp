@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/storage/Prefs.h"
-#include "engine/storage/Storage.h"
 #include "engine/templates/Templates.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -30,48 +25,35 @@
 #include "platform/ReviewProvider.h"
 #include "platform/StorePageProvider.h"
 #include "platform/desktop/DesktopReview.h"
+#include "tests/game/SceneBuilder.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
 // The rating and age popups from their real templates, with the save and the desktop review flow.
-class PromptTest : public ::testing::Test {
+class PromptTest : public ::testing::Test, protected SceneBuilder {
 protected:
+    using SceneBuilder::Run;
+
     void SetUp() override {
-        Engine::Shutdown();
         finished = 0;
-        char pattern[] = "/tmp/pawcare-prompt-XXXXXX";
-        dir = mkdtemp(pattern);
-        Storage::SetDataFolder(dir.string());
-        Assets::SetRoot(PAWCARE_ASSETS_DIR);
+        Build("prompt");
         Templates::ClearCache();
-        Log::ResetCounts();
-        Log::SetConsole(false);
-        Node* services = Node::Create("GameManager");
         services->AddComponent<UIManager>();
         save = services->AddComponent<DynamicDataManager>();
         services->AddComponent<HandleAnalytics>();
         services->AddComponent<MediationAdsManager>();
-        Node* root = Node::Create("Canvas");
-        root->AddComponent<Canvas>();
-        canvas = root->AddComponent<API::UI::CanvasManager>();
+        canvas = AddCanvas();
         platform::ReviewProvider::Reset();
         platform::StorePageProvider::Reset();
         platform::PlatformRequests::Clear();
     }
     void TearDown() override {
-        Engine::Shutdown();
+        SceneBuilder::TearDown();
         Tweens::KillAll();
         Templates::ClearCache();
         platform::ReviewProvider::Reset();
-        Prefs::Close();
-        fs::remove_all(dir);
-        Log::SetConsole(true);
-    }
-    static void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) Engine::Frame(1.f / 60.f);
     }
     RatePopup* OpenRate() {
         std::function<void()> finish = [this] { finished++; };
@@ -88,7 +70,6 @@ protected:
         return popup;
     }
 
-    fs::path dir;
     DynamicDataManager* save = nullptr;
     API::UI::CanvasManager* canvas = nullptr;
     int finished = 0;

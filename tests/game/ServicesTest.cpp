@@ -18,6 +18,7 @@
 #include "platform/PlatformRequests.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/DesktopRemoteSettings.h"
+#include "tests/game/ServiceWorldTest.h"
 
 using namespace platform;
 using nlohmann::json;
@@ -25,35 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ServicesTest : public ::testing::Test {
+class ServicesTest : public ServiceWorldTest {
 protected:
-    void SetUp() override {
-        engine::Engine::Shutdown();
-        engine::Log::ResetCounts();
-        engine::Log::SetConsole(false);
-        dir_ = fs::temp_directory_path() / ("pawcare_services_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        engine::Storage::SetDataFolder(dir_.string());
-        DeviceClock::UseFrameTime(*DeviceClock::ParseDate(DeviceClock::kDefaultStart));
-        PlatformRequests::Clear();
-        Deliveries::Clear();
-        RemoteConfigData::Reset();
-    }
+    ServicesTest() : ServiceWorldTest("services") {}
     void TearDown() override {
-        engine::Engine::Shutdown();
+        ServiceWorldTest::TearDown();
         RemoteSettingsProvider::Reset();
         NotificationProvider::Reset();
-        RemoteConfigData::Reset();
-        Deliveries::Clear();
-        PlatformRequests::Clear();
-        DeviceClock::UseRealTime();
-        engine::Prefs::Close();
-        fs::remove_all(dir_);
-        engine::Log::SetConsole(true);
-    }
-    static void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine::Engine::Frame(1.f / 60.f);
     }
     // Starts analytics with `settings` as the server's values (null: the fetch fails) and waits for them.
     HandleAnalytics* Fetch(const char* settings) {
@@ -63,8 +42,6 @@ protected:
         Run(1);
         return analytics;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(ServicesTest, RemoteValuesAreCopiedKeyByKeyAndKeptInRange) {

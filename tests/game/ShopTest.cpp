@@ -23,26 +23,13 @@
 #include "game/shop/ItemPetClub.h"
 #include "game/shop/ItemShopFurniture.h"
 #include "game/shop/ShopUI.h"
+#include "tests/game/Occurrences.h"
 #include "tests/game/RoomSupport.h"
+#include "tests/game/TestAds.h"
 
 using namespace engine;
 
 namespace {
-
-// Rewards every request twice, as a flaky advert network may, and counts interstitial requests.
-class EchoingAds : public MediationAdsManager {
-public:
-    int interstitials = 0;
-    int rewardedRequests = 0;
-    void ShowInterstitial(bool) override { ++interstitials; }
-    void ShowRewarded(std::function<void()> callback, const std::string&, std::function<void()>) override {
-        ++rewardedRequests;
-        if (callback) {
-            callback();
-            callback();
-        }
-    }
-};
 
 FurnitureClass Piece(const std::string& name, int price, Payment payment, float x) {
     FurnitureClass f;
@@ -54,12 +41,6 @@ FurnitureClass Piece(const std::string& name, int price, Payment payment, float 
     f.price = price;
     f.payment = payment;
     return f;
-}
-
-int Occurrences(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 PetClass Kind(const std::string& name, const std::string& id, int price, Payment payment) {
@@ -82,7 +63,8 @@ protected:
     void SetUp() override {
         RoomTest::SetUp();
         Node* services = hub->GetNode();
-        ads = services->AddComponent<EchoingAds>();
+        ads = services->AddComponent<TestAds>();
+        ads->echoes = 2;
         services->AddComponent<HandleAnalytics>();
         canvas = Node::Create("Canvas")->AddComponent<API::UI::CanvasManager>();
         Templates::Instantiate("Prefabs/SuggestHand", canvas->GetNode());
@@ -114,7 +96,7 @@ protected:
     // A tap as the button takes it.
     static void Tap(const Ref<Button>& b) { b->onClick.Invoke(); }
 
-    EchoingAds* ads = nullptr;
+    TestAds* ads = nullptr;
     API::UI::CanvasManager* canvas = nullptr;
 };
 

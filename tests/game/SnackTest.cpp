@@ -25,6 +25,7 @@
 #include "game/screens/CanvasManager.h"
 #include "game/services/HandleAnalytics.h"
 #include "game/services/MediationAdsManager.h"
+#include "tests/game/Occurrences.h"
 #include "tests/game/RoomSupport.h"
 
 using namespace engine;
@@ -41,12 +42,6 @@ public:
         rewards.push_back(std::move(callback));
     }
 };
-
-int Occurrences(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 // The room with the real HUD over it, past the lessons that hide the snack buttons.
 class SnackTest : public RoomTest {
