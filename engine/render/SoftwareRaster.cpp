@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -26,19 +27,26 @@ Surface View(const SDL_Surface* s) {
     return {static_cast<uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h};
 }
 
-// Where the edge a-b crosses the row centre `py` (a.y <= py < b.y once ordered). Both triangles of a
-// quad order their shared edge the same way, so they agree on it to the bit and split its pixels.
-float EdgeX(Vec2 a, Vec2 b, float py) {
-    if (a.y > b.y || (a.y == b.y && a.x > b.x)) std::swap(a, b);
-    return a.x + (b.x - a.x) * ((py - a.y) / (b.y - a.y));
-}
+// An edge as the rows see it: where it crosses a row centre, stepped from its upper end. Both
+// triangles of a quad order their shared edge the same way, so they agree on it to the bit and split
+// its pixels.
+struct Edge {
+    float x0, y0, slope;
+    Edge(Vec2 a, Vec2 b) {
+        if (a.y > b.y || (a.y == b.y && a.x > b.x)) std::swap(a, b);
+        x0 = a.x;
+        y0 = a.y;
+        slope = b.y > a.y ? (b.x - a.x) / (b.y - a.y) : 0.f;
+    }
+    float At(float py) const { return x0 + slope * (py - y0); }
+};
 
 uint32_t Div255(uint32_t v) {
     return v / 255;
 }
 
 // SDL_BLENDMODE_BLEND with colour modulation, as SDL's blitters compute it (straight alpha).
-uint32_t Blend(uint32_t src, uint32_t dst, Color32 mod, bool modulate) {
+[[gnu::always_inline]] inline uint32_t Blend(uint32_t src, uint32_t dst, Color32 mod, bool modulate) {
     uint32_t sa = src >> 24, sr = (src >> 16) & 255, sg = (src >> 8) & 255, sb = src & 255;
     if (modulate) {
         sr = Div255(sr * mod.r);
@@ -62,7 +70,46 @@ uint32_t Blend(uint32_t src, uint32_t dst, Color32 mod, bool modulate) {
 template <bool kModulate>
 void Span(uint32_t* out, int n, const uint32_t* texels, ptrdiff_t pitch, int32_t u, int32_t t, int32_t du,
           int32_t dt, Color32 mod) {
-    for (int i = 0; i < n; ++i, u += du, t += dt) {
+    if (dt == 0) {
+        // An upright part: one row of the picture.
+        const uint32_t* row = texels + (t >> 16) * pitch;
+        for (int i = 0; i < n; ++i, u += du) {
+            uint32_t s = row[u >> 16];
+            uint32_t sa = s >> 24;
+            if (!kModulate && sa == 255)
+                out[i] = s;
+            else if (sa != 0)
+                out[i] = Blend(s, out[i], mod, kModulate);
+        }
+        return;
+    }
+    int i = 0;
+    if (!kModulate)
+        for (; i + 4 <= n; i += 4) {
+            uint32_t a = texels[(t >> 16) * pitch + (u >> 16)];
+            uint32_t b = texels[((t + dt) >> 16) * pitch + ((u + du) >> 16)];
+            uint32_t c = texels[((t + 2 * dt) >> 16) * pitch + ((u + 2 * du) >> 16)];
+            uint32_t d = texels[((t + 3 * dt) >> 16) * pitch + ((u + 3 * du) >> 16)];
+            u += 4 * du;
+            t += 4 * dt;
+            if ((a & b & c & d) >= 0xff000000u) {
+                out[i] = a;
+                out[i + 1] = b;
+                out[i + 2] = c;
+                out[i + 3] = d;
+                continue;
+            }
+            if ((a | b | c | d) < 0x01000000u) continue;
+            uint32_t q[4] = {a, b, c, d};
+            for (int k = 0; k < 4; ++k) {
+                uint32_t sa = q[k] >> 24;
+                if (sa == 255)
+                    out[i + k] = q[k];
+                else if (sa)
+                    out[i + k] = Blend(q[k], out[i + k], mod, false);
+            }
+        }
+    for (; i < n; ++i, u += du, t += dt) {
         uint32_t s = texels[(t >> 16) * pitch + (u >> 16)];
         uint32_t sa = s >> 24;
         if (!kModulate && sa == 255)
@@ -105,11 +152,17 @@ void Triangle(const Surface& dst, const Clip& clip, const Surface& tex, const Ve
     const Color32 mod = v0.color;
     const bool modulate = !(mod == Color32{255, 255, 255, 255});
     const float maxU = tw - 0.5f, maxT = th - 0.5f;
+    // Texel steps in 16.16 fixed point; a sliver that steps further than this shows nothing anyway.
+    if (std::fabs(dudx) > 16384.f || std::fabs(dtdx) > 16384.f) return;
+    const int32_t duf = static_cast<int32_t>(std::lround(dudx * 65536.f));
+    const int32_t dtf = static_cast<int32_t>(std::lround(dtdx * 65536.f));
+    const int64_t maxUf = static_cast<int64_t>(tex.w) << 16, maxTf = static_cast<int64_t>(tex.h) << 16;
     const float cx0 = static_cast<float>(clip.x0), cx1 = static_cast<float>(clip.x1);
+    const Edge ac(a, c), ab(a, b), bc(b, c);
     for (int y = yStart; y < yEnd; ++y) {
         float py = static_cast<float>(y) + 0.5f;
-        float xl = EdgeX(a, c, py);
-        float xr = py < b.y ? EdgeX(a, b, py) : EdgeX(b, c, py);
+        float xl = ac.At(py);
+        float xr = py < b.y ? ab.At(py) : bc.At(py);
         if (xr < xl) std::swap(xl, xr);
         int x0 = static_cast<int>(std::ceil(std::clamp(xl - 0.5f, cx0, cx1)));
         int x1 = static_cast<int>(std::ceil(std::clamp(xr - 0.5f, cx0, cx1)));
@@ -120,13 +173,14 @@ void Triangle(const Surface& dst, const Clip& clip, const Surface& tex, const Ve
         float n = static_cast<float>(x1 - x0 - 1);
         float uLast = u + dudx * n, tLast = t + dtdx * n;
         uint32_t* out = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch + x0;
+        // Fixed-point samples from the row's first pixel on, with the triangle's own steps; while
+        // both ends are inside the picture, so is every sample between them.
+        int32_t uf = static_cast<int32_t>(u * 65536.f), tf = static_cast<int32_t>(t * 65536.f);
+        int64_t steps = x1 - x0 - 1;
+        int64_t ue = uf + steps * duf, te = tf + steps * dtf;
         if (std::min(u, uLast) >= 0 && std::max(u, uLast) < tw && std::min(t, tLast) >= 0 &&
-            std::max(t, tLast) < th) {
-            // Steps are taken from the two ends, so every sample stays between them.
-            int32_t uf = static_cast<int32_t>(u * 65536.f), tf = static_cast<int32_t>(t * 65536.f);
-            int32_t steps = std::max(x1 - x0 - 1, 1);
-            int32_t duf = (static_cast<int32_t>(uLast * 65536.f) - uf) / steps;
-            int32_t dtf = (static_cast<int32_t>(tLast * 65536.f) - tf) / steps;
+            std::max(t, tLast) < th && std::min<int64_t>(uf, ue) >= 0 && std::max<int64_t>(uf, ue) < maxUf &&
+            std::min<int64_t>(tf, te) >= 0 && std::max<int64_t>(tf, te) < maxTf) {
             if (modulate)
                 Span<true>(out, x1 - x0, tex.pixels, tex.pitch, uf, tf, duf, dtf, mod);
             else
@@ -184,8 +238,10 @@ void DrawClipped(const Surface& dst, Clip c, const Job& job) {
                  v[static_cast<size_t>(idx[i + 2])]);
 }
 
-// Worker threads that each take bands of a frame. The caller draws a band too and waits for the
-// rest, so nothing outlives the call. A forked child (which has no workers) draws alone.
+// Worker threads that each take bands of a frame. The caller draws bands too and waits for the
+// rest, so nothing outlives the call. A forked child (which has no workers) draws alone. Bands are
+// handed out through atomics, so a worker that wakes late only finds less to do and nobody queues
+// on a lock while the frame is drawn.
 class Bands {
 public:
     static Bands& Get() {
@@ -203,15 +259,21 @@ public:
             std::lock_guard<std::mutex> lock(m_);
             work_ = &fn;
             count_ = count;
-            next_ = 0;
-            pending_ = count;
+            next_.store(0);
+            pending_.store(count);
             generation_++;
         }
         wake_.notify_all();
-        Take();
-        std::unique_lock<std::mutex> lock(m_);
-        done_.wait(lock, [this] { return pending_ == 0; });
-        work_ = nullptr;
+        Take(fn, count);
+        // What is left is at most the bands the workers are drawing now.
+        for (int left; (left = pending_.load(std::memory_order_acquire)) > 0;) pending_.wait(left);
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            work_ = nullptr;
+        }
+        // A worker that took this frame's work late may still be looking for a band: the next
+        // frame's counters must not be handed to it.
+        for (int busy; (busy = busy_.load(std::memory_order_acquire)) > 0;) busy_.wait(busy);
     }
 
 private:
@@ -230,44 +292,49 @@ private:
     }
 
     // Draws bands until none is left.
-    void Take() {
+    void Take(const std::function<void(int)>& fn, int count) {
         for (;;) {
-            int band;
-            const std::function<void(int)>* fn;
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                if (!work_ || next_ >= count_) return;
-                band = next_++;
-                fn = work_;
-            }
-            (*fn)(band);
-            std::lock_guard<std::mutex> lock(m_);
-            if (--pending_ == 0) done_.notify_all();
+            int band = next_.fetch_add(1, std::memory_order_relaxed);
+            if (band >= count) return;
+            fn(band);
+            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_all();
         }
     }
 
     void Loop() {
         uint64_t seen = 0;
         for (;;) {
+            const std::function<void(int)>* fn;
+            int count;
             {
                 std::unique_lock<std::mutex> lock(m_);
                 wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
                 if (stop_) return;
                 seen = generation_;
+                fn = work_;
+                count = count_;
+                if (!fn) continue;
+                busy_.fetch_add(1, std::memory_order_relaxed);
             }
-            Take();
+            // The caller waits for every band and for every worker to leave, so the work outlives this.
+            Take(*fn, count);
+            if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) busy_.notify_all();
         }
     }
 
     pid_t pid_;
     std::vector<std::thread> threads_;
     std::mutex m_;
-    std::condition_variable wake_, done_;
+    std::condition_variable wake_;
     const std::function<void(int)>* work_ = nullptr;
-    int count_ = 0, next_ = 0, pending_ = 0;
+    int count_ = 0;
+    std::atomic<int> next_{0}, pending_{0}, busy_{0};
     uint64_t generation_ = 0;
     bool stop_ = false;
 };
+
+// What setting up a row costs, in pixels drawn.
+constexpr float kRowSetup = 8.f;
 
 // Below this many triangles a frame is drawn on the calling thread alone.
 constexpr size_t kBandedTriangles = 64;
@@ -321,11 +388,44 @@ void DrawAll(SDL_Surface* target, std::span<const Job> jobs) {
             if (y0 < y1) placed.push_back({static_cast<uint32_t>(ji), static_cast<uint32_t>(i), y0, y1});
         }
     }
-    int count = bands.Count() * 4;
-    int rows = (dst.h + count - 1) / count;
+    // Bands of equal work rather than equal height: each row costs about the width its triangles
+    // cover there, so the last band to finish is not the one through the crowd.
+    static thread_local std::vector<float> cost;
+    cost.assign(static_cast<size_t>(dst.h) + 1, 0.f);
+    for (const Placed& p : placed) {
+        const Job& j = jobs[p.job];
+        float x0 = 1e30f, x1 = -1e30f;
+        for (int k = 0; k < 3; ++k) {
+            float x =
+                j.vertices[static_cast<size_t>(j.indices[p.first + static_cast<uint32_t>(k)])].position.x;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+        }
+        float w = std::clamp(x1 - x0, 0.f, static_cast<float>(dst.w)) * 0.5f + kRowSetup;
+        cost[static_cast<size_t>(p.y0)] += w;
+        cost[static_cast<size_t>(p.y1)] -= w;
+    }
+    double total = 0, running = 0;
+    for (int y = 0; y < dst.h; ++y) {
+        running += cost[static_cast<size_t>(y)];
+        cost[static_cast<size_t>(y)] = static_cast<float>(running);
+        total += running;
+    }
+    const int count = bands.Count() * 4;
+    static thread_local std::vector<int> bounds;
+    bounds.assign(1, 0);
+    double share = total / count, sum = 0;
+    for (int y = 0; y < dst.h && static_cast<int>(bounds.size()) < count; ++y) {
+        sum += cost[static_cast<size_t>(y)];
+        if (sum >= share * static_cast<double>(bounds.size())) bounds.push_back(y + 1);
+    }
+    bounds.push_back(dst.h);
+    // The lambda runs on the workers, whose own thread_local lists are empty: hand it these.
     const std::vector<Placed>& list = placed;
-    bands.Run(count, [&](int band) {
-        int y0 = band * rows, y1 = std::min(dst.h, y0 + rows);
+    const std::vector<int>& cuts = bounds;
+    bands.Run(static_cast<int>(cuts.size()) - 1, [&](int band) {
+        int y0 = cuts[static_cast<size_t>(band)], y1 = cuts[static_cast<size_t>(band) + 1];
+        if (y0 >= y1) return;
         for (const Placed& p : list) {
             if (p.y1 <= y0 || p.y0 >= y1) continue;
             const Job& j = jobs[p.job];

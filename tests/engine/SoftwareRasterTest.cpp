@@ -201,3 +201,102 @@ TEST(SoftwareRasterTest, BandsDrawTheSamePictureAsOneCallAfterAnother) {
         for (int x = 0; x < 300; ++x) differing += banded.At(x, y) != serial.At(x, y);
     EXPECT_EQ(differing, 0);
 }
+
+// The filler against the plain definition of what it draws, on parallelograms as skeleton parts and
+// turned sprites give it: a pixel is drawn when its centre maps inside the picture, with the texel
+// under that point. Pixels whose centre lies within a hair of the outline, or maps within a hair of
+// a texel's edge, may go either way (rounding); every other one must be exactly what the definition
+// gives. The texels all differ, so a neighbouring texel or a missed pixel shows.
+TEST(SoftwareRasterTest, DrawsWhatTheDefinitionGivesAtEveryScaleAndTurn) {
+    struct Case {
+        const char* what;
+        float cx, cy, w, h, deg;  // centre, size on screen, turn
+        bool mirrored;
+        Color32 tint;
+        SDL_Rect clip;  // w == 0: none
+    };
+    const Case cases[] = {
+        {"upright, a texel a pixel", 40.3f, 38.7f, 24, 20, 0, false, {255, 255, 255, 255}, {}},
+        {"upright, halved (a skeleton part)", 41.3f, 40.2f, 12, 10, 0, false, {255, 255, 255, 255}, {}},
+        {"slightly turned and halved", 40.6f, 39.2f, 12.4f, 10.2f, 7, false, {255, 255, 255, 255}, {}},
+        {"mirrored and turned", 39.5f, 41.3f, 12, 10, -23, true, {255, 255, 255, 255}, {}},
+        {"magnified and turned", 40.f, 40.f, 70, 58, 31, false, {255, 255, 255, 255}, {}},
+        {"quarter turn", 40.2f, 40.1f, 30, 25, 90, false, {255, 255, 255, 255}, {}},
+        {"shrunk to a few pixels", 40.7f, 40.3f, 6.3f, 5.1f, 52, false, {255, 255, 255, 255}, {}},
+        {"tinted and faded", 40.f, 41.f, 36, 30, 140, false, {200, 120, 60, 170}, {}},
+        {"clipped", 40.f, 40.f, 60, 50, 15, false, {255, 255, 255, 255}, {22, 25, 30, 28}},
+        {"past the target's edges", 10.f, 75.f, 70, 60, 200, false, {255, 255, 255, 255}, {}},
+    };
+    constexpr int kTw = 24, kTh = 20, kSize = 80;
+    SurfacePtr tex(kTw, kTh);
+    auto texel = [](int x, int y) {
+        uint32_t a = (x + y) % 5 == 0 ? 0u : (x * 7 + y) % 3 == 0 ? 0x90u : 0xffu;
+        return a << 24 | static_cast<uint32_t>(x * 10) << 16 | static_cast<uint32_t>(y * 12) << 8 |
+               static_cast<uint32_t>((x * y) & 255);
+    };
+    for (int y = 0; y < kTh; ++y)
+        for (int x = 0; x < kTw; ++x) tex.At(x, y) = texel(x, y);
+    // The blend as SDL defines it, for the expected pixels.
+    auto blend = [](uint32_t s, uint32_t d, Color32 m) {
+        auto ch = [](uint32_t v, int shift) { return (v >> shift) & 255; };
+        uint32_t sa = ch(s, 24) * m.a / 255, sr = ch(s, 16) * m.r / 255, sg = ch(s, 8) * m.g / 255,
+                 sb = ch(s, 0) * m.b / 255;
+        if (sa == 0) return d;
+        if (sa == 255) return 0xff000000u | sr << 16 | sg << 8 | sb;
+        uint32_t k = 255 - sa;
+        return (sa + k * ch(d, 24) / 255) << 24 | (sr * sa / 255 + k * ch(d, 16) / 255) << 16 |
+               (sg * sa / 255 + k * ch(d, 8) / 255) << 8 | (sb * sa / 255 + k * ch(d, 0) / 255);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t background = 0xff204060u;
+        SurfacePtr dst(kSize, kSize, background);
+        // Corners bottom left, bottom right, top right, top left, as the renderer sends a quad.
+        double a = c.deg * 3.14159265358979 / 180.0, cs = std::cos(a), sn = std::sin(a);
+        double ux = cs * c.w, uy = sn * c.w;                              // along the picture's width
+        double vx = sn * c.h, vy = -cs * c.h;                             // up the picture
+        double ox = c.cx - ux / 2 - vx / 2, oy = c.cy - uy / 2 - vy / 2;  // bottom left
+        Vec2 p[4] = {{static_cast<float>(ox), static_cast<float>(oy)},
+                     {static_cast<float>(ox + ux), static_cast<float>(oy + uy)},
+                     {static_cast<float>(ox + ux + vx), static_cast<float>(oy + uy + vy)},
+                     {static_cast<float>(ox + vx), static_cast<float>(oy + vy)}};
+        float u0 = c.mirrored ? 1.f : 0.f, u1 = 1.f - u0;
+        Vertex v[4] = {{p[0], c.tint, {u0, 1}},
+                       {p[1], c.tint, {u1, 1}},
+                       {p[2], c.tint, {u1, 0}},
+                       {p[3], c.tint, {u0, 0}}};
+        int idx[6] = {0, 1, 3, 1, 2, 3};
+        const SDL_Rect* clip = c.clip.w ? &c.clip : nullptr;
+        ASSERT_TRUE(software_raster::CanDraw(dst.s, tex.s, v, idx));
+        software_raster::DrawTriangles(dst.s, clip, tex.s, v, idx);
+        int checked = 0, wrong = 0;
+        double det = ux * vy - vx * uy;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                // Where the pixel centre falls in the quad: s across (0..1 left to right on the
+                // picture), r up (0 at the bottom).
+                double dx = x + 0.5 - ox, dy = y + 0.5 - oy;
+                double s = (dx * vy - vx * dy) / det, r = (ux * dy - dx * uy) / det;
+                double es = 2e-3 * 24 / c.w, er = 2e-3 * 20 / c.h;  // a hair, in quad units
+                bool nearEdge =
+                    std::fabs(s) < es || std::fabs(s - 1) < es || std::fabs(r) < er || std::fabs(r - 1) < er;
+                double tu = (c.mirrored ? 1 - s : s) * kTw, tv = (1 - r) * kTh;
+                bool nearTexel =
+                    std::fabs(tu - std::round(tu)) < 2e-3 || std::fabs(tv - std::round(tv)) < 2e-3;
+                bool inClip =
+                    !clip || (x >= clip->x && x < clip->x + clip->w && y >= clip->y && y < clip->y + clip->h);
+                if (nearEdge || nearTexel) continue;
+                bool inside = inClip && s > 0 && s < 1 && r > 0 && r < 1;
+                uint32_t want = background;
+                if (inside)
+                    want = blend(texel(static_cast<int>(tu), static_cast<int>(tv)), background, c.tint);
+                checked++;
+                if (dst.At(x, y) != want) {
+                    wrong++;
+                    ADD_FAILURE() << x << "," << y << std::hex << ": " << dst.At(x, y) << " for " << want;
+                    if (wrong > 5) return;
+                }
+            }
+        EXPECT_GT(checked, kSize * kSize / 2);
+    }
+}
