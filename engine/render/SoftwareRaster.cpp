@@ -170,16 +170,15 @@ void Triangle(const Surface& dst, const Clip& clip, const Surface& tex, const Ve
         float px = static_cast<float>(x0) + 0.5f;
         float u = u0 + dudx * (px - p0.x) + dudy * (py - p0.y);
         float t = t0 + dtdx * (px - p0.x) + dtdy * (py - p0.y);
-        float n = static_cast<float>(x1 - x0 - 1);
-        float uLast = u + dudx * n, tLast = t + dtdx * n;
         uint32_t* out = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch + x0;
         // Fixed-point samples from the row's first pixel on, with the triangle's own steps; while
-        // both ends are inside the picture, so is every sample between them.
-        int32_t uf = static_cast<int32_t>(u * 65536.f), tf = static_cast<int32_t>(t * 65536.f);
+        // both ends are inside the picture, so is every sample between them. (The clamp only keeps
+        // the conversion in range: a clamped start is outside the picture and fails the test.)
+        int32_t uf = static_cast<int32_t>(std::clamp(u, -1.f, tw + 1.f) * 65536.f);
+        int32_t tf = static_cast<int32_t>(std::clamp(t, -1.f, th + 1.f) * 65536.f);
         int64_t steps = x1 - x0 - 1;
         int64_t ue = uf + steps * duf, te = tf + steps * dtf;
-        if (std::min(u, uLast) >= 0 && std::max(u, uLast) < tw && std::min(t, tLast) >= 0 &&
-            std::max(t, tLast) < th && std::min<int64_t>(uf, ue) >= 0 && std::max<int64_t>(uf, ue) < maxUf &&
+        if (std::min<int64_t>(uf, ue) >= 0 && std::max<int64_t>(uf, ue) < maxUf &&
             std::min<int64_t>(tf, te) >= 0 && std::max<int64_t>(tf, te) < maxTf) {
             if (modulate)
                 Span<true>(out, x1 - x0, tex.pixels, tex.pitch, uf, tf, duf, dtf, mod);
@@ -238,6 +237,9 @@ void DrawClipped(const Surface& dst, Clip c, const Job& job) {
                  v[static_cast<size_t>(idx[i + 2])]);
 }
 
+// Workers besides the calling thread.
+constexpr int kMaxWorkers = 7;
+
 // Worker threads that each take bands of a frame. The caller draws bands too and waits for the
 // rest, so nothing outlives the call. A forked child (which has no workers) draws alone. Bands are
 // handed out through atomics, so a worker that wakes late only finds less to do and nobody queues
@@ -278,8 +280,9 @@ public:
 
 private:
     Bands() : pid_(getpid()) {
+        // As many threads as a phone has cores (eight), leaving one core of a smaller one free.
         unsigned n = std::thread::hardware_concurrency();
-        int workers = std::clamp(static_cast<int>(n) - 1, 0, 5);
+        int workers = std::clamp(static_cast<int>(n) - 1, 0, kMaxWorkers);
         for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Loop(); });
     }
     ~Bands() {
