@@ -1,23 +1,55 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "BenchSupport.h"
 #include "engine/input/Input.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "game/home/TouchControl.h"
+#include "game/home/TouchPoint.h"
 #include "tests/game/RoomBuilder.h"
 
 using namespace engine;
 
 namespace {
 
-// The busy room: 30 (or 100) pets with two requests out, as many floor items, ten fingers down and moving
-// (the first one pans the room), the request timer running. One frame of update: the touch pass with its
-// queries, pets, bubbles, the request timer, tweens and physics steps as they fall due.
+constexpr int kHeldPets = 9;
+// The room must not cost more per pet as it fills: the 100-pet frame against the 30-pet one.
+constexpr double kGrowthGoal = 3.5;
+double smallRoomFrameUs = 0;
+
+// A screen point whose first hit is a free pet nobody holds yet.
+bool SpotOnFreePet(RoomBuilder& room, const std::vector<Node*>& taken, Vec2& out) {
+    uint32_t mask = Physics2D::GetMask({"InteractiveObject"});
+    for (auto& pet : room.pets->listCharacter) {
+        Node* node = pet->GetNode();
+        if (std::find(taken.begin(), taken.end(), node) != taken.end()) continue;
+        auto* circle = node->GetComponent<CircleCollider2D>();
+        if (!circle || !circle->Enabled()) continue;
+        Vec2 world = circle->Bounds().Center();
+        Collider* top = Physics2D::OverlapPoint(world, mask);
+        if (top && top->BodyNode() == node) {
+            out = room.cam->WorldToScreen(world);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The busy room: 30 (or 100) pets with two requests out, as many floor items, ten fingers down and
+// moving, the request timer running. The fingers do the same at both sizes: nine hold a pet each and
+// one pans the room from the bare floor; the pets stand ten to a row over the same floor band. One
+// frame of update: the touch pass with its queries, pets, bubbles, the request timer, tweens and
+// physics steps as they fall due. The 100-pet run also reports its frame against the 30-pet one.
 void BM_BusyRoomFrame(benchmark::State& state) {
     RoomBuilder room;
     room.Build();
     room.save->SaveDataPrefs("fur.RockingHorse", 1);
     room.data->staticGameData.numLimitTrash = 100;
     const int pets = static_cast<int>(state.range(0));
-    // Ten to a row, the rows spread over the floor band.
     for (int i = 0; i < pets; ++i)
         room.AddPet({-8.f + static_cast<float>(i % 10) * 1.6f,
                      -2.2f - static_cast<float>(i / 10) * (2.7f / static_cast<float>((pets + 9) / 10)), 0})
@@ -27,17 +59,53 @@ void BM_BusyRoomFrame(benchmark::State& state) {
     room.pets->isCounting = true;
     room.pets->CallSpeakCharacter();
     RoomBuilder::RunFor(3);
-    for (int f = 0; f < 10; ++f) Input::FingerDown(200 + f, {150.f + f * 170, 620});
+
+    // The panning finger: high on the wall, where nothing can be touched.
+    std::vector<Vec2> fingers{{960, 60}};
+    std::vector<Node*> taken;
+    for (int f = 0; f < kHeldPets; ++f) {
+        Vec2 spot;
+        if (!SpotOnFreePet(room, taken, spot)) {
+            state.SkipWithError("fewer free pets than fingers");
+            room.TearDown();
+            return;
+        }
+        fingers.push_back(spot);
+        Input::FingerDown(200 + f + 1, spot);
+        RoomBuilder::Frames(1);
+        for (auto& t : TouchControl::Ins()->touches)
+            if (t.touchPoint && t.touchPoint->HeldPet()) taken.push_back(t.touchPoint->HeldPet()->GetNode());
+    }
+    Input::FingerDown(200, fingers[0]);
     RoomBuilder::Frames(2);
+
     int frame = 0;
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         Input::BeginFrame();
         float dx = (frame++ % 2 == 0) ? 4.f : -4.f;
-        for (int f = 0; f < 10; ++f) Input::FingerMove(200 + f, {150.f + f * 170 + dx, 620});
+        for (size_t f = 0; f < fingers.size(); ++f)
+            Input::FingerMove(200 + static_cast<int>(f), {fingers[f].x + dx, fingers[f].y});
         Engine::Frame(1.f / 60.f);
     }
+    double frameUs =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(state.iterations());
+
+    int held = 0;
+    for (auto& t : TouchControl::Ins()->touches)
+        if (t.touchPoint && t.touchPoint->HeldPet()) held++;
     state.counters["pets"] = static_cast<double>(room.pets->listCharacter.size());
     state.counters["items"] = static_cast<double>(room.pets->countTrash);
+    state.counters["held"] = held;
+    state.counters["panning"] = TouchControl::Ins()->isPanning ? 1 : 0;
+    if (pets == 30) smallRoomFrameUs = frameUs;
+    if (pets == 100 && smallRoomFrameUs > 0) {
+        char label[96];
+        std::snprintf(label, sizeof label, "%.2fx the 30-pet frame (goal: at most %.1fx)",
+                      frameUs / smallRoomFrameUs, kGrowthGoal);
+        state.SetLabel(label);
+    }
     Input::CancelAll();
     room.TearDown();
 }

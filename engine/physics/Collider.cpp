@@ -110,6 +110,12 @@ bool Collider::UsableGeometry() {
 void Collider::Sync(bool reattach) {
     if (!registered_) return;
     Node* n = GetNode();
+    // Every query syncs every collider, so the common case (nothing about this one changed since it
+    // was built) must cost a few comparisons.
+    if (!reattach && fixtureCount_ > 0 && n->TransformVersion() == syncedVersion_ &&
+        n->Layer() == builtLayer_ && Simulation::MatrixVersion() == builtMatrix_ &&
+        CurrentSettings() == built_)
+        return;
     if (!UsableGeometry()) {
         DestroyAll();
         syncedVersion_ = n->TransformVersion() - 1;  // looked at again after the next change
@@ -160,6 +166,7 @@ void Collider::Sync(bool reattach) {
         builtLayer_ = n->Layer();
         builtMatrix_ = Simulation::MatrixVersion();
         for (int i = 0; i < fixtureCount_; ++i) fixtures_[static_cast<size_t>(i)]->Refilter();
+        Simulation::PlacePairProxies(this);
     }
     n->WorldMatrix();  // clean, so the next change bumps the version again
     syncedVersion_ = n->TransformVersion();
@@ -184,10 +191,9 @@ void Collider::Rebuild(const Placement& placement) {
         def.isSensor = isTrigger;
         def.userData.pointer = reinterpret_cast<uintptr_t>(this);
         fixtures_[static_cast<size_t>(i)] = body->CreateFixture(&def);
-        pairProxies_[static_cast<size_t>(i)] =
-            Simulation::AddPairProxy(this, fixtures_[static_cast<size_t>(i)]);
     }
     fixtureCount_ = set.count;
+    Simulation::PlacePairProxies(this);
     built_ = CurrentSettings();
     builtPosition_ = placement.position;
     builtAngle_ = placement.angle;

@@ -254,14 +254,25 @@ void Dispatch() {
 
 namespace {
 
-// New neighbours from the pair phase: kept when one side is a trigger and the two could ever meet.
+// Whether two colliders may raise trigger contacts at all: one is a trigger, at least one has a body,
+// they are not parts of one body and their layers touch. Pets crowd one room and all their areas
+// overlap, so the pairs nobody can hear are turned away here rather than tested every step. A change
+// of body makes new fixtures, and a change of layer or matrix touches the fixtures' proxies, so a pair
+// turned away is offered again once it may meet.
+bool MayMeet(const PairProxy& pa, const PairProxy& pb) {
+    if (pa.collider == pb.collider || (!pa.fixture->IsSensor() && !pb.fixture->IsSensor())) return false;
+    Rigidbody2D* ra = pa.collider->AttachedRigidbody();
+    Rigidbody2D* rb = pb.collider->AttachedRigidbody();
+    if ((!ra && !rb) || (ra && ra == rb)) return false;
+    return Simulation::LayersTouch(pa.collider->GetNode()->Layer(), pb.collider->GetNode()->Layer());
+}
+
+// New neighbours from the pair phase.
 struct PairCollector {
     void AddPair(void* a, void* b) {
-        State& s = S();
         const auto* pa = static_cast<const PairProxy*>(a);
         const auto* pb = static_cast<const PairProxy*>(b);
-        if (pa->collider == pb->collider || (!pa->fixture->IsSensor() && !pb->fixture->IsSensor())) return;
-        s.nearPairs.insert(PairKey(pa->id, pb->id));
+        if (MayMeet(*pa, *pb)) S().nearPairs.insert(PairKey(pa->id, pb->id));
     }
 };
 
@@ -275,7 +286,9 @@ b2AABB FixtureBox(b2Fixture* f) {
 
 }  // namespace
 
-int Simulation::AddPairProxy(Collider* collider, b2Fixture* fixture) {
+namespace {
+
+int AddPairProxy(Collider* collider, b2Fixture* fixture) {
     State& s = S();
     PairProxy* p = nullptr;
     if (s.unused.empty()) {
@@ -289,6 +302,27 @@ int Simulation::AddPairProxy(Collider* collider, b2Fixture* fixture) {
     if (s.proxies.size() <= static_cast<size_t>(id)) s.proxies.resize(static_cast<size_t>(id) + 1);
     s.proxies[static_cast<size_t>(id)] = p;
     return id;
+}
+
+}  // namespace
+
+void Simulation::PlacePairProxies(Collider* c) {
+    State& s = S();
+    // A layer that touches none can raise no contact: pets, floor items and furniture are only found
+    // by touches, and leaving them out keeps a crowded room from pairing them every step.
+    int layer = c->GetNode()->Layer();
+    bool wanted = !ValidLayer(layer) || s.matrix[static_cast<size_t>(layer)] != 0;
+    for (int i = 0; i < c->fixtureCount_; ++i) {
+        int& id = c->pairProxies_[static_cast<size_t>(i)];
+        if (!wanted) {
+            RemovePairProxy(id);
+            id = -1;
+        } else if (id < 0) {
+            id = AddPairProxy(c, c->fixtures_[static_cast<size_t>(i)]);
+        } else {
+            s.pairPhase.TouchProxy(id);
+        }
+    }
 }
 
 void Simulation::RemovePairProxy(int id) {
@@ -311,8 +345,8 @@ void Simulation::FindTriggerPairs() {
     for (Collider* c : s.colliders)
         for (int i = 0; i < c->fixtureCount_; ++i) {
             b2Fixture* f = c->fixtures_[static_cast<size_t>(i)];
-            if (f->GetBody()->IsEnabled())
-                s.pairPhase.MoveProxy(c->pairProxies_[static_cast<size_t>(i)], FixtureBox(f), b2Vec2_zero);
+            int id = c->pairProxies_[static_cast<size_t>(i)];
+            if (id >= 0 && f->GetBody()->IsEnabled()) s.pairPhase.MoveProxy(id, FixtureBox(f), b2Vec2_zero);
         }
     PairCollector collector;
     s.pairPhase.UpdatePairs(&collector);
@@ -325,16 +359,13 @@ void Simulation::FindTriggerPairs() {
         }
         const PairProxy& pa = *s.proxies[static_cast<size_t>(ia)];
         const PairProxy& pb = *s.proxies[static_cast<size_t>(ib)];
+        // Kept near while it could not meet (a layer changed back and forth): not told.
+        if (!MayMeet(pa, pb)) continue;
         Collider* a = pa.collider;
         Collider* b = pb.collider;
-        Rigidbody2D* ra = a->AttachedRigidbody();
-        Rigidbody2D* rb = b->AttachedRigidbody();
-        // Two static colliders never touch, nor do two parts of one body.
-        if ((!ra && !rb) || (ra && ra == rb)) continue;
         b2Body* ba = pa.fixture->GetBody();
         b2Body* bb = pb.fixture->GetBody();
         if (!ba->IsEnabled() || !bb->IsEnabled()) continue;
-        if (!LayersTouch(a->GetNode()->Layer(), b->GetNode()->Layer())) continue;
         if (!b2TestOverlap(pa.fixture->GetShape(), 0, pb.fixture->GetShape(), 0, ba->GetTransform(),
                            bb->GetTransform()))
             continue;

@@ -121,8 +121,10 @@ public:
     }
     static void SyncAll();
     static void Step(float seconds);
-    // A fixture joins (and leaves) the phase that pairs triggers with their neighbours.
-    static int AddPairProxy(Collider* collider, b2Fixture* fixture);
+    // The collider's fixtures join the phase that pairs triggers with their neighbours while their
+    // layer touches any layer (leaving it otherwise), and look for neighbours again at the next step:
+    // called when they are built and when their layer or the collision matrix changes.
+    static void PlacePairProxies(Collider* collider);
     static void RemovePairProxy(int id);
     // Sleeping bodies touching this one (and the body itself when dynamic) wake: it moved or changed.
     static void WakeTouching(b2Body* body);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -466,6 +467,71 @@ TEST_F(PhysicsTest, TriggersNeedABodyOnOneSideAndTouchingLayers) {
     Physics2D::IgnoreLayerCollision(0, 4, false);
     Steps(1);
     EXPECT_EQ(log, (std::vector<std::string>{"a:enter:b"}));
+}
+
+// Pairs that cannot meet are never tested, so each change that lets a pair at rest meet must make it
+// meet at the next step, and each change that parts a pair must tell its exit.
+TEST_F(PhysicsTest, TriggersAtRestMeetAndPartWhenBodiesLayersOrTheMatrixChange) {
+    struct Case {
+        const char* what;
+        bool startsWithBody;
+        int startLayer;
+        std::function<void(Node* b)> change;
+        std::vector<std::string> heard;
+    };
+    constexpr int kLonely = 5;  // a layer touching no layer
+    const std::vector<Case> cases = {
+        {"a body joins a static collider",
+         false,
+         0,
+         [](Node* b) { Body(b, RigidbodyType2D::Kinematic); },
+         {"a:enter:b", "a:stay:b"}},
+        {"a layer that touched nothing touches",
+         true,
+         kLonely,
+         [](Node*) { Physics2D::IgnoreLayerCollision(kLonely, 0, false); },
+         {"a:enter:b", "a:stay:b"}},
+        {"the node moves to a layer that touches",
+         true,
+         kLonely,
+         [](Node* b) { b->SetLayer(0); },
+         {"a:enter:b", "a:stay:b"}},
+        {"the node moves to a layer that touches nothing",
+         true,
+         0,
+         [](Node* b) { b->SetLayer(kLonely); },
+         {"a:exit:b"}},
+        {"its layer stops touching any",
+         true,
+         0,
+         [](Node*) { Physics2D::SetLayerCollisionMask(0, 0); },
+         {"a:exit:b"}},
+        {"the body leaves",
+         true,
+         0,
+         [](Node* b) { b->GetComponent<Rigidbody2D>()->SetEnabled(false); },
+         {"a:exit:b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Physics2D::SetLayerCollisionMask(kLonely, 0);
+        Node* a = Make("a", {0, 0, 0});
+        Box(a, {2, 2}, true);
+        Listen(a, log, "a");
+        Node* b = Make("b", {0.5f, 0, 0}, c.startLayer);
+        Box(b, {1, 1});
+        if (c.startsWithBody) Body(b, RigidbodyType2D::Kinematic);
+        Steps(2);
+        log.clear();
+        c.change(b);
+        Steps(2);
+        EXPECT_EQ(log, c.heard);
+        Node::Destroy(a);
+        Node::Destroy(b);
+        Steps(1);
+        log.clear();
+        Physics2D::ResetSettings();
+    }
 }
 
 // A thrown toy lands on the ground trigger and, as landing code does, turns its own sensor off and
