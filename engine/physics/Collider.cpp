@@ -40,6 +40,8 @@ Rigidbody2D* NearestBody(Node* n) {
 
 }  // namespace
 
+Collider::Collider() = default;
+
 Collider::~Collider() {
     if (registered_)
         Simulation::RemoveCollider(this, false);
@@ -112,9 +114,8 @@ void Collider::Sync(bool reattach) {
     Node* n = GetNode();
     // Every query syncs every collider, so the common case (nothing about this one changed since it
     // was built) must cost a few comparisons.
-    if (!reattach && fixtureCount_ > 0 && n->TransformVersion() == syncedVersion_ &&
-        n->Layer() == builtLayer_ && Simulation::MatrixVersion() == builtMatrix_ &&
-        CurrentSettings() == built_)
+    if (!reattach && partCount_ > 0 && n->TransformVersion() == syncedVersion_ && n->Layer() == builtLayer_ &&
+        Simulation::MatrixVersion() == builtMatrix_ && CurrentSettings() == built_)
         return;
     if (!UsableGeometry()) {
         DestroyAll();
@@ -149,7 +150,7 @@ void Collider::Sync(bool reattach) {
     }
 
     Settings now = CurrentSettings();
-    bool rebuild = fixtureCount_ == 0 || !(now == built_);
+    bool rebuild = partCount_ == 0 || !(now == built_);
     Placement placement;
     if (rebuild || moved) {
         placement = ComputePlacement();
@@ -160,40 +161,47 @@ void Collider::Sync(bool reattach) {
     }
     if (rebuild) {
         Rebuild(placement);
-    } else if (n->Layer() != builtLayer_ || Simulation::MatrixVersion() != builtMatrix_) {
-        // Box2D's own filter bits are 16 wide, so layers are matched by the world's contact filter;
-        // existing contacts only need to be looked at again.
-        builtLayer_ = n->Layer();
-        builtMatrix_ = Simulation::MatrixVersion();
-        for (int i = 0; i < fixtureCount_; ++i) fixtures_[static_cast<size_t>(i)]->Refilter();
-        Simulation::PlacePairProxies(this);
+    } else {
+        if (n->Layer() != builtLayer_ || Simulation::MatrixVersion() != builtMatrix_) {
+            // Box2D's own filter bits are 16 wide, so layers are matched by the world's contact filter;
+            // existing contacts only need to be looked at again.
+            builtLayer_ = n->Layer();
+            builtMatrix_ = Simulation::MatrixVersion();
+            for (b2Fixture* f : fixtures_)
+                if (f) f->Refilter();
+            Simulation::PlacePairProxies(this);
+        }
+        if (moved) Simulation::MoveParts(this);
     }
     n->WorldMatrix();  // clean, so the next change bumps the version again
     syncedVersion_ = n->TransformVersion();
 }
 
 void Collider::Rebuild(const Placement& placement) {
-    DestroyFixtures();
+    DestroyParts();
     b2Body* body = Body();
     if (!body) return;
-    ShapeSet set;
+    if (!shapes_) shapes_ = std::make_unique<ShapeSet>();
+    ShapeSet& set = *shapes_;
+    set = ShapeSet{};
     MakeShapes(placement, set);
     Node* n = GetNode();
     builtLayer_ = n->Layer();
     builtMatrix_ = Simulation::MatrixVersion();
-    for (int i = 0; i < set.count; ++i) {
-        b2FixtureDef def;
-        def.shape = set.shapes[i];
-        // Triggers add no mass; the others share it by area unless the body sets its own.
-        def.density = isTrigger || !physics_detail::Usable(density) ? 0.f : std::max(density, 0.f);
-        def.friction = physics_detail::Usable(friction) ? std::max(friction, 0.f) : 0.f;
-        def.restitution = physics_detail::Usable(bounciness) ? std::max(bounciness, 0.f) : 0.f;
-        def.isSensor = isTrigger;
-        def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-        fixtures_[static_cast<size_t>(i)] = body->CreateFixture(&def);
-    }
-    fixtureCount_ = set.count;
-    Simulation::PlacePairProxies(this);
+    // Triggers add no mass and make no Box2D fixtures; the others share the mass by area unless the
+    // body sets its own.
+    if (!isTrigger)
+        for (int i = 0; i < set.count; ++i) {
+            b2FixtureDef def;
+            def.shape = set.shapes[i];
+            def.density = physics_detail::Usable(density) ? std::max(density, 0.f) : 0.f;
+            def.friction = physics_detail::Usable(friction) ? std::max(friction, 0.f) : 0.f;
+            def.restitution = physics_detail::Usable(bounciness) ? std::max(bounciness, 0.f) : 0.f;
+            def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+            fixtures_[static_cast<size_t>(i)] = body->CreateFixture(&def);
+        }
+    partCount_ = set.count;
+    Simulation::AddParts(this);
     built_ = CurrentSettings();
     builtPosition_ = placement.position;
     builtAngle_ = placement.angle;
@@ -201,20 +209,18 @@ void Collider::Rebuild(const Placement& placement) {
     if (attached_) attached_->ApplyMass();
 }
 
-void Collider::DestroyFixtures() {
+void Collider::DestroyParts() {
+    Simulation::RemoveParts(this);
     b2Body* body = Body();
-    for (int i = 0; i < fixtureCount_; ++i) {
-        Simulation::RemovePairProxy(pairProxies_[static_cast<size_t>(i)]);
-        if (body) body->DestroyFixture(fixtures_[static_cast<size_t>(i)]);
-    }
-    pairProxies_ = {-1, -1, -1};
+    for (b2Fixture* f : fixtures_)
+        if (f && body) body->DestroyFixture(f);
     fixtures_ = {};
-    fixtureCount_ = 0;
+    partCount_ = 0;
 }
 
 void Collider::DestroyAll() {
-    bool hadFixtures = fixtureCount_ > 0;
-    DestroyFixtures();
+    bool hadFixtures = partCount_ > 0;
+    DestroyParts();
     if (ownBody_) Simulation::World().DestroyBody(ownBody_);
     ownBody_ = nullptr;
     if (attached_ && hadFixtures) attached_->ApplyMass();
@@ -227,8 +233,8 @@ bool Collider::OverlapPoint(Vec2 point) {
     Sync(false);
     b2Body* body = Body();
     if (!body || !body->IsEnabled()) return false;
-    for (int i = 0; i < fixtureCount_; ++i)
-        if (fixtures_[static_cast<size_t>(i)]->TestPoint(ToB2(point))) return true;
+    for (int i = 0; i < partCount_; ++i)
+        if (shapes_->shapes[i]->TestPoint(body->GetTransform(), ToB2(point))) return true;
     return false;
 }
 
@@ -238,8 +244,8 @@ bool Collider::OverlapsBox(Vec2 center, Vec2 size, float angle) {
     b2Body* body = Body();
     if (!body || !body->IsEnabled()) return false;
     physics_detail::BoxProbe probe(center, size, angle * kDeg2Rad);
-    for (int i = 0; i < fixtureCount_; ++i)
-        if (probe.Overlaps(fixtures_[static_cast<size_t>(i)]->GetShape(), body->GetTransform())) return true;
+    for (int i = 0; i < partCount_; ++i)
+        if (probe.Overlaps(shapes_->shapes[i], body->GetTransform())) return true;
     return false;
 }
 
@@ -247,12 +253,12 @@ Rect Collider::Bounds() {
     if (attached_) attached_->SyncFromNode();
     Sync(false);
     b2Body* body = Body();
-    if (!body || fixtureCount_ == 0) return {};
+    if (!body || partCount_ == 0) return {};
     b2AABB all;
-    fixtures_[0]->GetShape()->ComputeAABB(&all, body->GetTransform(), 0);
-    for (int i = 1; i < fixtureCount_; ++i) {
+    shapes_->shapes[0]->ComputeAABB(&all, body->GetTransform(), 0);
+    for (int i = 1; i < partCount_; ++i) {
         b2AABB box;
-        fixtures_[static_cast<size_t>(i)]->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+        shapes_->shapes[i]->ComputeAABB(&box, body->GetTransform(), 0);
         all.Combine(box);
     }
     return Rect::MinMax(FromB2(all.lowerBound), FromB2(all.upperBound));

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -31,7 +32,7 @@ struct ShapeSet;
 // overlap, their layers touch and at least one of them has a body.
 class Collider : public Component {
 public:
-    Collider() = default;
+    Collider();
     ~Collider() override;
 
     bool isTrigger = false;
@@ -76,7 +77,7 @@ private:
     // Brings the Box2D side up to date with the node and the fields.
     void Sync(bool reattach);
     void Rebuild(const physics_detail::Placement& placement);
-    void DestroyFixtures();
+    void DestroyParts();
     void DestroyAll();
     b2Body* Body() const;
     physics_detail::Placement ComputePlacement();
@@ -85,9 +86,14 @@ private:
 
     Rigidbody2D* attached_ = nullptr;
     b2Body* ownBody_ = nullptr;  // the static body of a collider without a Rigidbody2D
+    // Up to three parts (a capsule is two circles and a box), placed in the body's frame. Only a solid
+    // collider's parts are Box2D fixtures: triggers never collide, so they stay out of Box2D's world,
+    // whose broad phase would pair every crowded pet with its neighbours at every step for nothing.
+    std::unique_ptr<physics_detail::ShapeSet> shapes_;
     std::array<b2Fixture*, 3> fixtures_{};
+    std::array<int, 3> queryProxies_{-1, -1, -1};
     std::array<int, 3> pairProxies_{-1, -1, -1};
-    int fixtureCount_ = 0;
+    int partCount_ = 0;
     uint64_t enableOrder_ = 0;
     bool registered_ = false;
     bool reportedUnusable_ = false;

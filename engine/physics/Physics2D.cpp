@@ -25,13 +25,11 @@ constexpr Vec2 kDefaultGravity{0, -9.81f};
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-// Solid contacts only: trigger overlaps are tracked by the pair phase below (Box2D makes contacts only
-// where a dynamic body takes part, and the pets are kinematic), and layers are matched here because
-// Box2D's filter bits are 16.
+// Solid contacts only (triggers are not in Box2D's world: their overlaps are tracked by the pair phase
+// below), and layers are matched here because Box2D's filter bits are 16.
 class LayerFilter : public b2ContactFilter {
 public:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        if (a->IsSensor() || b->IsSensor()) return false;
         return Simulation::LayersTouch(Simulation::FromFixture(a)->GetNode()->Layer(),
                                        Simulation::FromFixture(b)->GetNode()->Layer());
     }
@@ -61,10 +59,11 @@ struct ContactEvent {
     Ref<Node> aBody, bBody;
 };
 
-// A fixture in the pair phase (the proxy's user data).
-struct PairProxy {
+// One part of a collider in the query tree or the pair phase (the proxy's user data).
+struct PartProxy {
     Collider* collider = nullptr;
-    b2Fixture* fixture = nullptr;
+    int part = 0;
+    bool trigger = false;
     int id = -1;
 };
 
@@ -94,14 +93,15 @@ struct State {
     std::vector<TriggerPair> pairs;  // overlapping now, sorted
     std::vector<TriggerPair> found;  // this step's, sorted
     std::vector<ContactEvent> events;
-    // Box2D's broad phase over every fixture, kept between steps like its own contact manager keeps
-    // its contacts: only fixtures that moved out of their margin look for new neighbours, so a step
-    // costs what the pairs near each other cost, not a tree query per trigger.
+    // Every live part, solid or trigger, for the queries (Box2D's world holds the solid ones only).
+    b2DynamicTree queryTree;
+    // Box2D's broad phase over the parts that may raise contacts, kept between steps like its own
+    // contact manager keeps its contacts: only parts that moved out of their margin look for new
+    // neighbours, so a step costs what the pairs near each other cost, not a tree query per trigger.
     b2BroadPhase pairPhase;
-    std::deque<PairProxy> pool;              // stable addresses for the proxies' user data
-    std::vector<PairProxy*> unused;          // rows of the pool free for reuse
-    std::vector<PairProxy*> proxies;         // by proxy id
-    std::unordered_set<uint64_t> nearPairs;  // fat boxes overlapping, at least one side a trigger
+    std::deque<PartProxy> pool;              // stable addresses for the proxies' user data
+    std::vector<PartProxy*> unused;          // rows of the pool free for reuse
+    std::unordered_set<uint64_t> nearPairs;  // fat boxes overlapping, pairs that may meet
     std::vector<uint64_t> farPairs;
     bool dispatching = false;
     std::vector<QueryHit> hits;
@@ -151,13 +151,23 @@ void SortHits(std::vector<Collider*>& out) {
         if (out.empty() || out.back() != h.collider) out.push_back(h.collider);
 }
 
-class PointQuery : public b2QueryCallback {
+// The part behind a query tree proxy when a query may find it: its body is in the world, its layer
+// in the mask, and it is solid or queries see triggers.
+const PartProxy* Findable(int32 id, uint32_t mask) {
+    const auto* p = static_cast<const PartProxy*>(S().queryTree.GetUserData(id));
+    if (p->trigger && !S().hitTriggers) return nullptr;
+    if (!InMask(p->collider, mask) || !Simulation::PartBody(p->collider)->IsEnabled()) return nullptr;
+    return p;
+}
+
+class PointQuery {
 public:
     PointQuery(b2Vec2 p, uint32_t mask, std::vector<Collider*>& out) : p_(p), mask_(mask), out_(out) {}
-    bool ReportFixture(b2Fixture* f) override {
-        if (f->IsSensor() && !S().hitTriggers) return true;
-        Collider* c = Simulation::FromFixture(f);
-        if (InMask(c, mask_) && f->TestPoint(p_)) out_.push_back(c);
+    bool QueryCallback(int32 id) {
+        const PartProxy* p = Findable(id, mask_);
+        if (p && Simulation::PartShape(p->collider, p->part)
+                     ->TestPoint(Simulation::PartBody(p->collider)->GetTransform(), p_))
+            out_.push_back(p->collider);
         return true;
     }
 
@@ -167,15 +177,15 @@ private:
     std::vector<Collider*>& out_;
 };
 
-class ShapeQuery : public b2QueryCallback {
+class ShapeQuery {
 public:
     ShapeQuery(const BoxProbe& probe, uint32_t mask, std::vector<Collider*>& out)
         : probe_(probe), mask_(mask), out_(out) {}
-    bool ReportFixture(b2Fixture* f) override {
-        if (f->IsSensor() && !S().hitTriggers) return true;
-        Collider* c = Simulation::FromFixture(f);
-        if (InMask(c, mask_) && probe_.Overlaps(f->GetShape(), f->GetBody()->GetTransform()))
-            out_.push_back(c);
+    bool QueryCallback(int32 id) {
+        const PartProxy* p = Findable(id, mask_);
+        if (p && probe_.Overlaps(Simulation::PartShape(p->collider, p->part),
+                                 Simulation::PartBody(p->collider)->GetTransform()))
+            out_.push_back(p->collider);
         return true;
     }
 
@@ -185,18 +195,21 @@ private:
     std::vector<Collider*>& out_;
 };
 
-class ClosestRay : public b2RayCastCallback {
+// Each part the ray meets shortens it, so the last one met is the nearest.
+class ClosestRay {
 public:
     explicit ClosestRay(uint32_t mask) : mask_(mask) {}
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        if (f->IsSensor() && !S().hitTriggers) return -1;
-        Collider* c = Simulation::FromFixture(f);
-        if (!InMask(c, mask_)) return -1;
-        hit.collider = c;
-        hit.point = FromB2(point);
-        hit.normal = FromB2(normal);
-        hit.fraction = fraction;
-        return fraction;
+    float RayCastCallback(const b2RayCastInput& input, int32 id) {
+        const PartProxy* p = Findable(id, mask_);
+        b2RayCastOutput out;
+        if (!p || !Simulation::PartShape(p->collider, p->part)
+                       ->RayCast(&out, input, Simulation::PartBody(p->collider)->GetTransform(), 0))
+            return input.maxFraction;
+        hit.collider = p->collider;
+        hit.point = FromB2((1.f - out.fraction) * input.p1 + out.fraction * input.p2);
+        hit.normal = FromB2(out.normal);
+        hit.fraction = out.fraction;
+        return out.fraction;
     }
     RaycastHit2D hit;
 
@@ -257,10 +270,10 @@ namespace {
 // Whether two colliders may raise trigger contacts at all: one is a trigger, at least one has a body,
 // they are not parts of one body and their layers touch. Pets crowd one room and all their areas
 // overlap, so the pairs nobody can hear are turned away here rather than tested every step. A change
-// of body makes new fixtures, and a change of layer or matrix touches the fixtures' proxies, so a pair
+// of body makes new parts, and a change of layer or matrix touches the parts' proxies, so a pair
 // turned away is offered again once it may meet.
-bool MayMeet(const PairProxy& pa, const PairProxy& pb) {
-    if (pa.collider == pb.collider || (!pa.fixture->IsSensor() && !pb.fixture->IsSensor())) return false;
+bool MayMeet(const PartProxy& pa, const PartProxy& pb) {
+    if (pa.collider == pb.collider || (!pa.trigger && !pb.trigger)) return false;
     Rigidbody2D* ra = pa.collider->AttachedRigidbody();
     Rigidbody2D* rb = pb.collider->AttachedRigidbody();
     if ((!ra && !rb) || (ra && ra == rb)) return false;
@@ -270,41 +283,83 @@ bool MayMeet(const PairProxy& pa, const PairProxy& pb) {
 // New neighbours from the pair phase.
 struct PairCollector {
     void AddPair(void* a, void* b) {
-        const auto* pa = static_cast<const PairProxy*>(a);
-        const auto* pb = static_cast<const PairProxy*>(b);
+        const auto* pa = static_cast<const PartProxy*>(a);
+        const auto* pb = static_cast<const PartProxy*>(b);
         if (MayMeet(*pa, *pb)) S().nearPairs.insert(PairKey(pa->id, pb->id));
     }
 };
 
-// The fixture's box where its body is now (also for a body out of the world, whose Box2D boxes are
-// not kept).
-b2AABB FixtureBox(b2Fixture* f) {
+// The part's box where its body is now (also for a body out of the world).
+b2AABB PartBox(Collider* c, int part) {
     b2AABB box;
-    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    Simulation::PartShape(c, part)->ComputeAABB(&box, Simulation::PartBody(c)->GetTransform(), 0);
     return box;
 }
 
-}  // namespace
-
-namespace {
-
-int AddPairProxy(Collider* collider, b2Fixture* fixture) {
+PartProxy* NewPartProxy(Collider* c, int part) {
     State& s = S();
-    PairProxy* p = nullptr;
+    PartProxy* p = nullptr;
     if (s.unused.empty()) {
         p = &s.pool.emplace_back();
     } else {
         p = s.unused.back();
         s.unused.pop_back();
     }
-    int id = s.pairPhase.CreateProxy(FixtureBox(fixture), p);
-    *p = {collider, fixture, id};
-    if (s.proxies.size() <= static_cast<size_t>(id)) s.proxies.resize(static_cast<size_t>(id) + 1);
-    s.proxies[static_cast<size_t>(id)] = p;
-    return id;
+    *p = {c, part, c->isTrigger, -1};
+    return p;
+}
+
+void FreePartProxy(PartProxy* p) {
+    *p = {};
+    S().unused.push_back(p);
+}
+
+void RemovePairProxy(int id) {
+    State& s = S();
+    if (id < 0) return;
+    std::erase_if(s.nearPairs, [id](uint64_t key) {
+        return static_cast<int>(key >> 32) == id || static_cast<int>(key & 0xffffffffu) == id;
+    });
+    FreePartProxy(static_cast<PartProxy*>(s.pairPhase.GetUserData(id)));
+    s.pairPhase.DestroyProxy(id);
 }
 
 }  // namespace
+
+b2Body* Simulation::PartBody(const Collider* c) {
+    return c->Body();
+}
+
+const b2Shape* Simulation::PartShape(const Collider* c, int part) {
+    return c->shapes_->shapes[part];
+}
+
+void Simulation::AddParts(Collider* c) {
+    State& s = S();
+    for (int i = 0; i < c->partCount_; ++i)
+        c->queryProxies_[static_cast<size_t>(i)] = s.queryTree.CreateProxy(PartBox(c, i), NewPartProxy(c, i));
+    PlacePairProxies(c);
+}
+
+void Simulation::MoveParts(Collider* c) {
+    State& s = S();
+    for (int i = 0; i < c->partCount_; ++i)
+        s.queryTree.MoveProxy(c->queryProxies_[static_cast<size_t>(i)], PartBox(c, i), b2Vec2_zero);
+}
+
+void Simulation::RemoveParts(Collider* c) {
+    State& s = S();
+    for (int i = 0; i < c->partCount_; ++i) {
+        int& query = c->queryProxies_[static_cast<size_t>(i)];
+        if (query >= 0) {
+            FreePartProxy(static_cast<PartProxy*>(s.queryTree.GetUserData(query)));
+            s.queryTree.DestroyProxy(query);
+        }
+        query = -1;
+        RemovePairProxy(c->pairProxies_[static_cast<size_t>(i)]);
+        c->pairProxies_[static_cast<size_t>(i)] = -1;
+    }
+}
 
 void Simulation::PlacePairProxies(Collider* c) {
     State& s = S();
@@ -312,42 +367,36 @@ void Simulation::PlacePairProxies(Collider* c) {
     // by touches, and leaving them out keeps a crowded room from pairing them every step.
     int layer = c->GetNode()->Layer();
     bool wanted = !ValidLayer(layer) || s.matrix[static_cast<size_t>(layer)] != 0;
-    for (int i = 0; i < c->fixtureCount_; ++i) {
+    for (int i = 0; i < c->partCount_; ++i) {
         int& id = c->pairProxies_[static_cast<size_t>(i)];
         if (!wanted) {
             RemovePairProxy(id);
             id = -1;
         } else if (id < 0) {
-            id = AddPairProxy(c, c->fixtures_[static_cast<size_t>(i)]);
+            PartProxy* p = NewPartProxy(c, i);
+            id = s.pairPhase.CreateProxy(PartBox(c, i), p);
+            p->id = id;
         } else {
             s.pairPhase.TouchProxy(id);
         }
     }
 }
 
-void Simulation::RemovePairProxy(int id) {
-    State& s = S();
-    if (id < 0) return;
-    std::erase_if(s.nearPairs, [id](uint64_t key) {
-        return static_cast<int>(key >> 32) == id || static_cast<int>(key & 0xffffffffu) == id;
-    });
-    s.pairPhase.DestroyProxy(id);
-    PairProxy*& p = s.proxies[static_cast<size_t>(id)];
-    *p = {};
-    s.unused.push_back(p);
-    p = nullptr;
-}
-
 void Simulation::FindTriggerPairs() {
     State& s = S();
     s.found.clear();
-    // Fixtures follow their bodies (a box still inside its margin costs one comparison).
-    for (Collider* c : s.colliders)
-        for (int i = 0; i < c->fixtureCount_; ++i) {
-            b2Fixture* f = c->fixtures_[static_cast<size_t>(i)];
+    // Parts follow their bodies (a box still inside its margin costs one comparison). Bodies the step
+    // moved are written to their nodes, and their parts move in the query tree at the next sync too.
+    for (Collider* c : s.colliders) {
+        if (c->partCount_ == 0) continue;
+        b2Body* body = c->Body();
+        if (!body->IsEnabled()) continue;
+        if (body->GetType() != b2_staticBody && body->IsAwake()) MoveParts(c);
+        for (int i = 0; i < c->partCount_; ++i) {
             int id = c->pairProxies_[static_cast<size_t>(i)];
-            if (id >= 0 && f->GetBody()->IsEnabled()) s.pairPhase.MoveProxy(id, FixtureBox(f), b2Vec2_zero);
+            if (id >= 0) s.pairPhase.MoveProxy(id, PartBox(c, i), b2Vec2_zero);
         }
+    }
     PairCollector collector;
     s.pairPhase.UpdatePairs(&collector);
     s.farPairs.clear();
@@ -357,16 +406,16 @@ void Simulation::FindTriggerPairs() {
             s.farPairs.push_back(key);
             continue;
         }
-        const PairProxy& pa = *s.proxies[static_cast<size_t>(ia)];
-        const PairProxy& pb = *s.proxies[static_cast<size_t>(ib)];
+        const auto& pa = *static_cast<const PartProxy*>(s.pairPhase.GetUserData(ia));
+        const auto& pb = *static_cast<const PartProxy*>(s.pairPhase.GetUserData(ib));
         // Kept near while it could not meet (a layer changed back and forth): not told.
         if (!MayMeet(pa, pb)) continue;
         Collider* a = pa.collider;
         Collider* b = pb.collider;
-        b2Body* ba = pa.fixture->GetBody();
-        b2Body* bb = pb.fixture->GetBody();
+        b2Body* ba = a->Body();
+        b2Body* bb = b->Body();
         if (!ba->IsEnabled() || !bb->IsEnabled()) continue;
-        if (!b2TestOverlap(pa.fixture->GetShape(), 0, pb.fixture->GetShape(), 0, ba->GetTransform(),
+        if (!b2TestOverlap(PartShape(a, pa.part), 0, PartShape(b, pb.part), 0, ba->GetTransform(),
                            bb->GetTransform()))
             continue;
         bool aFirst = a->EnableOrder() < b->EnableOrder();
@@ -419,7 +468,7 @@ void Simulation::RemoveBody(Rigidbody2D* body) {
     State& s = S();
     for (Collider* c : s.colliders)
         if (c->attached_ == body) {
-            c->DestroyFixtures();
+            c->DestroyParts();
             c->attached_ = nullptr;
         }
     if (body->body_) World().DestroyBody(body->body_);
@@ -601,7 +650,7 @@ int Physics2D::OverlapPointAll(Vec2 point, uint32_t layerMask, std::vector<Colli
     box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
     physics_detail::PointQuery q(p, layerMask, out);
-    Simulation::World().QueryAABB(&q, box);
+    S().queryTree.Query(&q, box);
     physics_detail::SortHits(out);
     return static_cast<int>(out.size());
 }
@@ -624,7 +673,7 @@ int Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float angle, uint32_t layer
     b2AABB aabb;
     probe.Shape().ComputeAABB(&aabb, identity, 0);
     physics_detail::ShapeQuery q(probe, layerMask, out);
-    Simulation::World().QueryAABB(&q, aabb);
+    S().queryTree.Query(&q, aabb);
     physics_detail::SortHits(out);
     return static_cast<int>(out.size());
 }
@@ -640,17 +689,22 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uin
     if (!physics_detail::Usable(origin) || !physics_detail::Usable(direction) || std::isnan(distance))
         return hit;
     float length = direction.Length();
-    if (length < 1e-6f || distance <= 0) {
+    // Box2D wants a finite segment; a room is far shorter than this.
+    float reach = std::min(distance, 1e5f);
+    Vec2 end = length < 1e-6f || distance <= 0 ? origin : origin + direction * (reach / length);
+    // No direction, or a segment too short to have one: the origin alone.
+    if (end.x == origin.x && end.y == origin.y) {
         hit.collider = OverlapPoint(origin, layerMask);
         hit.point = origin;
         return hit;
     }
     Simulation::SyncAll();
-    // Box2D wants a finite segment; a room is far shorter than this.
-    float reach = std::min(distance, 1e5f);
-    Vec2 end = origin + direction * (reach / length);
     physics_detail::ClosestRay q(layerMask);
-    Simulation::World().RayCast(&q, ToB2(origin), ToB2(end));
+    b2RayCastInput input;
+    input.p1 = ToB2(origin);
+    input.p2 = ToB2(end);
+    input.maxFraction = 1;
+    S().queryTree.RayCast(&q, input);
     hit = q.hit;
     hit.distance = hit.fraction * reach;
     return hit;

@@ -121,11 +121,17 @@ public:
     }
     static void SyncAll();
     static void Step(float seconds);
-    // The collider's fixtures join the phase that pairs triggers with their neighbours while their
-    // layer touches any layer (leaving it otherwise), and look for neighbours again at the next step:
-    // called when they are built and when their layer or the collision matrix changes.
+    // A collider's parts (its shapes on its body) in the query tree and the pair phase: added when
+    // built, moved when their body or node moved, removed with them.
+    static b2Body* PartBody(const Collider* collider);
+    static const b2Shape* PartShape(const Collider* collider, int part);
+    static void AddParts(Collider* collider);
+    static void MoveParts(Collider* collider);
+    static void RemoveParts(Collider* collider);
+    // The parts join the phase that pairs triggers with their neighbours while their layer touches
+    // any layer (leaving it otherwise), and look for neighbours again at the next step: called when
+    // they are built and when their layer or the collision matrix changes.
     static void PlacePairProxies(Collider* collider);
-    static void RemovePairProxy(int id);
     // Sleeping bodies touching this one (and the body itself when dynamic) wake: it moved or changed.
     static void WakeTouching(b2Body* body);
 

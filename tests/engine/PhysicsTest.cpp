@@ -166,6 +166,37 @@ TEST_F(PhysicsTest, QueriesSeeNodesWhereTheyAreNowAndHitsBelongToTheBodyNode) {
     EXPECT_EQ(Physics2D::OverlapPoint({4, 2.3f}), hit);
 }
 
+// Triggers are found where the step left their bodies, by points, boxes and rays alike.
+TEST_F(PhysicsTest, QueriesFindTriggersWhereTheStepMovedTheirBodies) {
+    Node* ball = Make("ball", {0, 0, 0});
+    auto* circle = ball->AddComponent<CircleCollider2D>();
+    circle->radius = 0.5f;
+    circle->isTrigger = true;
+    Body(ball, RigidbodyType2D::Dynamic);
+    Node* cart = Make("cart", {10, 0, 0});
+    Box(cart, {1, 1}, true);
+    Body(cart, RigidbodyType2D::Kinematic)->SetVelocity({5, 0});
+    Steps(50);
+    Vec2 b = ball->Position().xy(), c = cart->Position().xy();
+    ASSERT_LT(b.y, -4.5f);
+    ASSERT_NEAR(c.x, 15, 0.01f);
+
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapBox({10, 0}, {0.2f, 0.2f}), nullptr);
+    ASSERT_NE(Physics2D::OverlapPoint(b), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint(b)->GetNode(), ball);
+    ASSERT_NE(Physics2D::OverlapBox(c, {0.2f, 0.2f}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapBox(c, {0.2f, 0.2f})->GetNode(), cart);
+    RaycastHit2D hit = Physics2D::Raycast({c.x, c.y + 5}, {0, -1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->GetNode(), cart);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+
+    Physics2D::SetQueriesHitTriggers(false);
+    EXPECT_FALSE(Physics2D::Raycast({c.x, c.y + 5}, {0, -1}));
+    EXPECT_EQ(Physics2D::OverlapPoint(b), nullptr);
+}
+
 TEST_F(PhysicsTest, ShapesFollowTheirNodesScaleRotationAndFieldEdits) {
     Node* parent = Make("parent", {0, 0, 0});
     parent->SetLocalScale({2, 2, 1});
