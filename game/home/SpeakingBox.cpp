@@ -15,6 +15,7 @@
 #include "game/foundation/DynamicDataManager.h"
 #include "game/foundation/StaticClass.h"
 #include "game/foundation/StaticDataManager.h"
+#include "game/home/CharacterManager.h"
 #include "game/pets/Character.h"
 #include "game/screens/AudioManager.h"
 #include "game/screens/CanvasManager.h"
@@ -200,6 +201,7 @@ void SpeakingBox::PlayService() {
                 Log::Warning("Care screen {} could not open; the request stays open", target.screen);
                 canvas->OpenUI(StaticClass::GamePlayUI, {}, 99, true);
                 if (pet) pet->UnCompleteService();
+                if (CharacterManager* pets = CharacterManager::Ins()) pets->characterPlayingService.Reset();
             }
         }
         if (DynamicDataManager* save = DynamicDataManager::Ins(); save && save->LoadDataPrefs("rate") == 1)

@@ -89,6 +89,13 @@ bool CharacterControl::CheckSpeakBoxContent() {
     const SpeakContent& content = pet->speakingBox->speakContent;
     switch (content.serviceType) {
         case ServiceType::service:
+            // One care screen at a time: with two fingers on two bubbles, the second pet waits with its
+            // bubble up until the first pet's screen has come and gone.
+            if (CharacterManager* pets = CharacterManager::Ins())
+                if (Character* other = pets->characterPlayingService.Get();
+                    other && other != pet && other->characterControl &&
+                    other->characterControl->state == CharacterState::Playing)
+                    return false;
             pet->IdlePlayingService();
             return false;
         case ServiceType::snacks:

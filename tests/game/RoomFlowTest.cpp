@@ -212,6 +212,31 @@ TEST_F(RoomTest, AFurnitureRequestSendsThePetToRideAndDropsAHeart) {
     EXPECT_FALSE(pools->listTrash[0]->isCoin);
 }
 
+// Two fingers on two service bubbles: only the first pet's care screen is on its way; the second pet
+// keeps its bubble, and its tap works once the first pet's service is over.
+TEST_F(RoomTest, ASecondServiceBubbleWaitsWhileTheFirstPetsScreenIsOnItsWay) {
+    Character* first = AddPet({-3, -3, 0});
+    Character* second = AddPet({3, -3, 0});
+    for (Character* pet : {first, second}) {
+        pet->SetupCallService(Speak("fever", ServiceType::service));
+        pet->CallActionAI();
+        ASSERT_TRUE(pet->HasLiveBubble());
+    }
+    EXPECT_FALSE(first->characterControl->CheckSpeakBoxContent());
+    EXPECT_FALSE(second->characterControl->CheckSpeakBoxContent());
+    EXPECT_EQ(pets->characterPlayingService.Get(), first);
+    EXPECT_EQ(first->characterControl->state, CharacterState::Playing);
+    EXPECT_EQ(second->characterControl->state, CharacterState::Free);
+    EXPECT_TRUE(second->HasLiveBubble());
+
+    // The first pet's screen has closed: the second bubble opens its own.
+    first->UnCompleteService();
+    pets->characterPlayingService.Reset();
+    EXPECT_FALSE(second->characterControl->CheckSpeakBoxContent());
+    EXPECT_EQ(pets->characterPlayingService.Get(), second);
+    EXPECT_EQ(second->characterControl->state, CharacterState::Playing);
+}
+
 TEST_F(RoomTest, AFurnitureRequestForAPieceNotInTheRoomIsLoggedAndPicksThePetUp) {
     Character* pet = AddPet();
     pet->SetupCallService(Speak("fur.RockingHorse", ServiceType::furniture));
