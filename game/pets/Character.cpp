@@ -161,7 +161,14 @@ void Character::MoveToRandomPos() {
     if (Random::Range(0, 100) < 70) BlinkEye();
 }
 
+bool Character::StillWandering() const {
+    // A path comes back a frame or more after it was asked for; a pet that has been picked up, fed or
+    // served since then keeps doing that, and whatever it does ends by sending it on its way again.
+    return !characterControl || characterControl->state == CharacterState::Free;
+}
+
 void Character::OnPathComplete(const PathResult& p) {
+    if (!StillWandering()) return;
     // A failed plan leaves the pet walking on the spot until something outside restarts it.
     if (!p.ok || p.waypoints.empty()) return;
     path = p;
@@ -247,6 +254,7 @@ void Character::GetPositionMoveShort() {
 }
 
 void Character::PathMoveShort(const PathResult& p) {
+    if (!StillWandering()) return;
     if (!p.ok || p.waypoints.empty()) {
         Log::Info("p err");
         return;

@@ -81,6 +81,7 @@ public:
 private:
     void IdleAMoment();
     void MoveToRandomPos();
+    bool StillWandering() const;
     void OnPathComplete(const engine::PathResult& p);
     void CallSpeaking(const SpeakContent* content);
     bool CheckListSpeak();

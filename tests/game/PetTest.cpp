@@ -160,6 +160,23 @@ TEST_F(RoomTest, SnacksLeaveTheirItemsWithinTheLimit) {
     EXPECT_EQ(save->LoadDataPrefs("firsteatpopcorn"), 1);
 }
 
+// A path asked for just before the pet is fed comes back while it eats: the pet finishes its snack and
+// is free again, rather than wandering off still counted as busy for good.
+TEST_F(RoomTest, APathThatComesBackWhileThePetEatsIsDropped) {
+    data->staticGameData.actionIdleRate = 0;  // deciding always walks
+    for (bool shortMove : {false, true}) {
+        SCOPED_TRACE(shortMove ? "a short move beside a bubble" : "wandering");
+        Character* pet = AddPet();
+        if (shortMove)
+            pet->GetPositionMoveShort();
+        else
+            pet->CallActionAI();
+        pet->PlayAnimWithFood("eat_popcorn", false);
+        RunFor(2.6f);  // the snack animation is 2.4 s
+        EXPECT_EQ(pet->characterControl->state, CharacterState::Free);
+    }
+}
+
 TEST_F(RoomTest, ThrowImpulseIsClampedToTheLimits) {
     struct Case {
         Vec2 dir, impulse;
