@@ -81,7 +81,6 @@ protected:
     void TearDown() override {
         SceneBuilder::TearDown();
         platform::AdNetworkProvider::Reset();
-        platform::DeviceClock::UseRealTime();
         Templates::ClearCache();
     }
 

@@ -13,15 +13,20 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/screens/CanvasManager.h"
+#include "platform/DeviceClock.h"
 
 // The start of the home scene built from code for the screen tests and benchmarks: a fresh engine, a
 // data folder of its own, the built assets, a quiet log and the services node ("GameManager"). Each
 // user adds the services its screens need to `services`, in the order the home scene has them, and
-// the screens' canvas if it opens screens.
+// the screens' canvas if it opens screens. The phone's clocks run on frame time from the headless start
+// date, as in a headless run, so dates and advert timings never depend on the machine's speed or on
+// how long the process has run.
 struct SceneBuilder {
     // `name` tells the data folders of different users apart in /tmp.
     void Build(const std::string& name) {
         engine::Engine::Shutdown();
+        platform::DeviceClock::UseFrameTime(
+            *platform::DeviceClock::ParseDate(platform::DeviceClock::kDefaultStart));
         std::string pattern = "/tmp/pawcare-" + name + "-XXXXXX";
         dir = mkdtemp(pattern.data());
         engine::Storage::SetDataFolder(dir.string());
@@ -42,6 +47,7 @@ struct SceneBuilder {
         engine::Prefs::Close();
         std::filesystem::remove_all(dir);
         engine::Log::SetConsole(true);
+        platform::DeviceClock::UseRealTime();
     }
     // Frames of 1/60 s for `seconds`, to the nearest frame.
     static void Run(float seconds) {
