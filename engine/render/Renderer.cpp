@@ -294,17 +294,12 @@ Color32 FrameCapture::At(int x, int y) const {
 
 namespace {
 
-// A window without a GPU: the frame is our own surface, drawn like a headless one (rectangle copies,
-// our span filler for triangles) and copied to the window's surface when presented.
-bool MakeOwnWindowFrame() {
+// A frame of our own, `w` by `h` (at least 1 by 1): a surface and SDL's software renderer drawing into
+// it. False, with neither left behind, when one of them cannot be made.
+bool MakeSurfaceFrame(int w, int h) {
     State& s = S();
-    int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(s.window, &w, &h);
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (s.renderer) SDL_DestroyRenderer(s.renderer);
-    s.renderer = nullptr;
-    if (s.surface) SDL_FreeSurface(s.surface);
     s.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (s.surface) s.renderer = SDL_CreateSoftwareRenderer(s.surface);
     if (!s.renderer) {
@@ -312,10 +307,24 @@ bool MakeOwnWindowFrame() {
         s.surface = nullptr;
         return false;
     }
-    s.ownFrame = true;
     s.width = w;
     s.height = h;
     s.generation++;
+    return true;
+}
+
+// A window without a GPU: the frame is our own surface, drawn like a headless one (rectangle copies,
+// our span filler for triangles) and copied to the window's surface when presented.
+bool MakeOwnWindowFrame() {
+    State& s = S();
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(s.window, &w, &h);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    s.renderer = nullptr;
+    if (s.surface) SDL_FreeSurface(s.surface);
+    s.surface = nullptr;
+    if (!MakeSurfaceFrame(w, h)) return false;
+    s.ownFrame = true;
     return true;
 }
 
@@ -371,20 +380,12 @@ bool Renderer::InitWindow(SDL_Window* window, bool vsync) {
 bool Renderer::InitHeadless(int width, int height) {
     State& s = S();
     if (s.renderer) Shutdown();
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    s.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (s.surface) s.renderer = SDL_CreateSoftwareRenderer(s.surface);
-    if (!s.renderer) {
-        Log::Error("No off-screen renderer {}x{}: {}", width, height, SDL_GetError());
-        if (s.surface) SDL_FreeSurface(s.surface);
-        s.surface = nullptr;
+    if (!MakeSurfaceFrame(width, height)) {
+        Log::Error("No off-screen renderer {}x{}: {}", std::max(width, 1), std::max(height, 1),
+                   SDL_GetError());
         return false;
     }
     s.headless = true;
-    s.width = width;
-    s.height = height;
-    s.generation++;
     Clear({0, 0, 0, 1});
     InstallHook();
     return true;
