@@ -237,7 +237,7 @@ void DrawClipped(const Surface& dst, Clip c, const Job& job) {
                  v[static_cast<size_t>(idx[i + 2])]);
 }
 
-// Workers besides the calling thread.
+// Workers besides the calling thread: with it, as many threads as a phone has cores.
 constexpr int kMaxWorkers = 7;
 
 // Worker threads that each take bands of a frame. The caller draws bands too and waits for the
@@ -280,7 +280,7 @@ public:
 
 private:
     Bands() : pid_(getpid()) {
-        // As many threads as a phone has cores (eight), leaving one core of a smaller one free.
+        // With the calling thread, one thread a core, at most eight (a phone's cores).
         unsigned n = std::thread::hardware_concurrency();
         int workers = std::clamp(static_cast<int>(n) - 1, 0, kMaxWorkers);
         for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Loop(); });
