@@ -53,6 +53,9 @@ Paw Care, a pet-care game for young children.
   --window WxH        the window's size in pixels (fitted to the screen); headless, the
                       size of the frame drawn (default 1920x1080)
   --fullscreen        fill the whole screen at its own resolution
+  --renderer R        the window's renderer: auto (the GPU, unless its OpenGL draws on the
+                      CPU, where the game's own software frame is leaner), gpu or software;
+                      SDL_RENDER_DRIVER, when set, wins
   --record FILE       record the run to FILE: seed, starting save, clock, input (docs/replay.md)
   --replay FILE       play a recorded run back frame for frame (headless or in a window); the
                       save is restored into --data-dir (an empty folder) or a fresh temporary one,
@@ -156,6 +159,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 else
                     o.windowWidth = w, o.windowHeight = h;
             }
+        } else if (a == "--renderer") {
+            if (value(i, a, v) && !engine::ParseRendererKind(v, o.renderer))
+                r.error = fmt::format("--renderer: '{}' is not one of auto, gpu, software", v);
         } else if (a == "--no-ads") {
             o.noAds = true;
         } else if (a == "--ad-network") {

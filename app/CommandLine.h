@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RendererChoice.h"
+
 namespace pawcare {
 
 struct Options {
@@ -25,9 +27,10 @@ struct Options {
     std::optional<double> clock;   // --clock: the device clock's start (wall-clock seconds)
     int windowWidth = 0;           // --window WxH: the window's (or, headless, the frame's) size
     int windowHeight = 0;
-    bool fullscreen = false;        // --fullscreen: the whole screen, at its own resolution
-    std::string recordFile;         // --record: the run is recorded to FILE
-    std::string replayFile;         // --replay: the run replays FILE
+    bool fullscreen = false;  // --fullscreen: the whole screen, at its own resolution
+    engine::RendererKind renderer = engine::RendererKind::Auto;  // --renderer
+    std::string recordFile;                                      // --record: the run is recorded to FILE
+    std::string replayFile;                                      // --replay: the run replays FILE
     std::string replayShots;        // --replay-shots: where a replay saves the record's screenshots
     int64_t monkey = 0;             // --monkey N: random gestures played after the script (0: none)
     std::vector<std::string> args;  // the command line as given, to print a run's replay

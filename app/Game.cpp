@@ -162,6 +162,7 @@ int RunGame(const Options& options) {
     config.seconds = options.seconds;
     config.frames = options.frames;
     config.fullscreen = options.fullscreen;
+    config.renderer = options.renderer;
     if (options.windowWidth > 0) {
         config.width = config.headlessWidth = options.windowWidth;
         config.height = config.headlessHeight = options.windowHeight;

@@ -1,16 +1,25 @@
-// The yardstick for the game's first frame: a bare SDL window with the renderer the game asks for,
-// cleared and presented once. Prints the milliseconds from process start to that first present, in
-// the same form the game logs it ("first frame presented after N ms").
+// The yardstick for the game's first frame: a bare SDL window with the renderer the game picks on this
+// machine (the same rule, the same `--renderer` values), cleared and presented once. Prints the
+// milliseconds from process start to that first present, in the same form the game logs it ("first
+// frame presented after N ms").
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+
+#include "engine/render/RendererChoice.h"
 
 namespace {
 const auto kStart = std::chrono::steady_clock::now();
 }
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    engine::RendererKind asked = engine::RendererKind::Auto;
+    if (argc == 3 && std::strcmp(argv[1], "--renderer") == 0 && !engine::ParseRendererKind(argv[2], asked)) {
+        std::fprintf(stderr, "first_frame: --renderer: '%s' is not one of auto, gpu, software\n", argv[2]);
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "first_frame: SDL could not start: %s\n", SDL_GetError());
         return 1;
@@ -21,9 +30,17 @@ int main(int, char**) {
         std::fprintf(stderr, "first_frame: no window: %s\n", SDL_GetError());
         return 1;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_PRESENTVSYNC);
-    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    engine::RendererFacts facts = engine::ReadRendererFacts(asked);
+    SDL_Renderer* r = nullptr;
+    if (engine::ChooseRenderer(facts) == engine::RendererKind::Gpu) {
+        Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+        r = SDL_CreateRenderer(window, -1, flags | SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (!r) {
+        // As the game shows its own frame: the window's surface in plain memory.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!r) {
         std::fprintf(stderr, "first_frame: no renderer: %s\n", SDL_GetError());
         return 1;

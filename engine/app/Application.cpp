@@ -217,7 +217,7 @@ int Application::Run(const AppConfig& config, const std::function<void()>& start
         SDL_SetWindowMinimumSize(a.window, 480, 270);
         // Text input (and the on-screen keyboard) only while a field has focus.
         SDL_StopTextInput();
-        if (!Renderer::InitWindow(a.window, config.vsync)) {
+        if (!Renderer::InitWindow(a.window, config.vsync, config.renderer)) {
             SDL_DestroyWindow(a.window);
             a.window = nullptr;
             SDL_Quit();

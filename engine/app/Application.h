@@ -6,6 +6,7 @@
 #include "engine/core/ActionSlot.h"
 #include "engine/core/Math.h"
 #include "engine/render/Rect.h"
+#include "engine/render/RendererChoice.h"
 
 struct SDL_Window;
 
@@ -20,8 +21,9 @@ struct AppConfig {
     int headlessWidth = 1920;  // the off-screen frame when headless
     int headlessHeight = 1080;
     bool vsync = true;
-    double seconds = -1;  // stop after this much simulated time (negative: never)
-    int64_t frames = -1;  // stop after this many frames (negative: never)
+    RendererKind renderer = RendererKind::Auto;  // the window's renderer (ChooseRenderer)
+    double seconds = -1;                         // stop after this much simulated time (negative: never)
+    int64_t frames = -1;                         // stop after this many frames (negative: never)
     std::string title = "Paw Care";
     // When set, decides each frame's real seconds from the measured ones (headless: 1/60); a recorder
     // notes them, a replay hands back the recorded ones.

@@ -31,13 +31,46 @@ double Now() {
     return Time::unscaledTime;
 }
 
+// The music stream stands in a voice's channel as this number; like a channel, it belongs to the last
+// play that started it.
+constexpr int kMusicChannel = -2;
+uint64_t g_musicOwner = 0;
+
 bool Owns(int channel, uint64_t serial) {
-    return g_open && channel >= 0 && channel < static_cast<int>(g_channelOwner.size()) &&
+    if (!g_open) return false;
+    if (channel == kMusicChannel) return g_musicOwner == serial && Mix_PlayingMusic();
+    return channel >= 0 && channel < static_cast<int>(g_channelOwner.size()) &&
            g_channelOwner[static_cast<size_t>(channel)] == serial && Mix_Playing(channel);
 }
 
 int MixerVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+// The mixer's calls for a channel or the music stream (callers check Owns first).
+void Halt(int channel) {
+    if (channel == kMusicChannel)
+        Mix_HaltMusic();
+    else
+        Mix_HaltChannel(channel);
+}
+void PauseChannel(int channel) {
+    if (channel == kMusicChannel)
+        Mix_PauseMusic();
+    else
+        Mix_Pause(channel);
+}
+void ResumeChannel(int channel) {
+    if (channel == kMusicChannel)
+        Mix_ResumeMusic();
+    else
+        Mix_Resume(channel);
+}
+void SetChannelVolume(int channel, int volume) {
+    if (channel == kMusicChannel)
+        Mix_VolumeMusic(volume);
+    else
+        Mix_Volume(channel, volume);
 }
 
 }  // namespace
@@ -50,7 +83,17 @@ AudioClip::~AudioClip() {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
-    if (auto it = g_cache.find(path); it != g_cache.end()) return it->second;
+    return Load(path, false);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadMusic(const std::string& path) {
+    return Load(path, true);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, bool streamed) {
+    // Music and effects are cached apart: the same file may be both.
+    const std::string key = (streamed ? "music:" : "") + path;
+    if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
     std::string file = Assets::Resolve(path, {".wav"});
     if (file.empty()) {
         Log::Error("Audio clip '{}' not found below '{}'", path, Assets::Root());
@@ -72,10 +115,11 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     auto clip = std::shared_ptr<AudioClip>(new AudioClip());
     clip->path_ = path;
     clip->file_ = std::move(file);
+    clip->streamed_ = streamed;
     clip->length_ =
         static_cast<float>(static_cast<double>(len) / (static_cast<double>(wav.freq) * bytesPerFrame));
     g_liveClips.push_back(clip.get());
-    g_cache[path] = clip;
+    g_cache[key] = clip;
     return clip;
 }
 
@@ -95,10 +139,25 @@ void* AudioClip::Chunk() {
     return chunk_;
 }
 
+void* AudioClip::Music() {
+    if (!g_open) return nullptr;
+    if (!music_ && !musicFailed_) {
+        // Opens the file and reads its header; the samples are read as they play.
+        music_ = Mix_LoadMUS(file_.c_str());
+        if (!music_) {
+            musicFailed_ = true;
+            Log::Error("Audio clip '{}' could not be opened for streaming: {}", file_, Mix_GetError());
+        }
+    }
+    return music_;
+}
+
 void AudioClip::FreeChunk() {
-    // Freeing halts any channel still playing these samples.
+    // Freeing halts any channel, or the stream, still playing these samples.
     if (chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
     chunk_ = nullptr;
+    if (music_) Mix_FreeMusic(static_cast<Mix_Music*>(music_));
+    music_ = nullptr;
 }
 
 // --- AudioDevice ---
@@ -118,7 +177,8 @@ bool AudioDevice::Open() {
     g_channelOwner.assign(static_cast<size_t>(std::max(channels, 0)), 0);
     g_warnedChannels = false;
     g_open = true;
-    for (AudioClip* c : g_liveClips) c->chunkFailed_ = false;
+    g_musicOwner = 0;
+    for (AudioClip* c : g_liveClips) c->chunkFailed_ = c->musicFailed_ = false;
     if (!g_quitHooked) {
         // Before SDL itself shuts down.
         Application::Quitting().Add([] { AudioDevice::Close(); });
@@ -132,6 +192,7 @@ bool AudioDevice::Open() {
 void AudioDevice::Close() {
     if (!g_open) return;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     for (AudioClip* c : g_liveClips) c->FreeChunk();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -158,9 +219,22 @@ bool AudioSource::MainSounding() const {
     return mainLoop_ || Clock() - mainStart_ < mainClip_->Length();
 }
 
-void AudioSource::StartVoice(Voice& v, AudioClip& c, bool looping) {
+void AudioSource::StartVoice(Voice& v, AudioClip& c, bool looping, bool stream) {
     v.channel = -1;
     v.serial = ++g_nextSerial;
+    if (stream) {
+        auto* music = static_cast<Mix_Music*>(c.Music());
+        if (!music) return;
+        Mix_VolumeMusic(MixerVolume(mute_ ? 0 : volume_ * v.scale));
+        if (Mix_PlayMusic(music, looping ? -1 : 0) != 0) {
+            Log::Warning("Music '{}' could not start: {}", c.Path(), Mix_GetError());
+            return;
+        }
+        if (IsPaused()) Mix_PauseMusic();
+        v.channel = kMusicChannel;
+        g_musicOwner = v.serial;
+        return;
+    }
     auto* chunk = static_cast<Mix_Chunk*>(c.Chunk());
     if (!chunk) return;
     // Pick the channel first so its volume is right from the first sample.
@@ -187,13 +261,13 @@ void AudioSource::Start() {
 
 void AudioSource::Play() {
     UnPause();
-    if (Owns(main_.channel, main_.serial)) Mix_HaltChannel(main_.channel);
+    if (Owns(main_.channel, main_.serial)) Halt(main_.channel);
     main_ = {};
     mainClip_ = clip;
     if (!mainClip_) return;
     mainLoop_ = loop;
     mainStart_ = Clock();
-    StartVoice(main_, *mainClip_, mainLoop_);
+    StartVoice(main_, *mainClip_, mainLoop_, mainClip_->Streamed());
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& shot, float volumeScale) {
@@ -212,9 +286,9 @@ void AudioSource::PruneShots() {
 }
 
 void AudioSource::Stop() {
-    if (Owns(main_.channel, main_.serial)) Mix_HaltChannel(main_.channel);
+    if (Owns(main_.channel, main_.serial)) Halt(main_.channel);
     for (const Voice& v : shots_)
-        if (Owns(v.channel, v.serial)) Mix_HaltChannel(v.channel);
+        if (Owns(v.channel, v.serial)) Halt(v.channel);
     main_ = {};
     mainClip_.reset();
     shots_.clear();
@@ -225,18 +299,18 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
     if (IsPaused() || !IsPlaying()) return;
     pausedAt_ = Now();
-    if (Owns(main_.channel, main_.serial)) Mix_Pause(main_.channel);
+    if (Owns(main_.channel, main_.serial)) PauseChannel(main_.channel);
     for (const Voice& v : shots_)
-        if (Owns(v.channel, v.serial)) Mix_Pause(v.channel);
+        if (Owns(v.channel, v.serial)) PauseChannel(v.channel);
 }
 
 void AudioSource::UnPause() {
     if (!IsPaused()) return;
     pausedTotal_ += Now() - pausedAt_;
     pausedAt_ = -1;
-    if (Owns(main_.channel, main_.serial)) Mix_Resume(main_.channel);
+    if (Owns(main_.channel, main_.serial)) ResumeChannel(main_.channel);
     for (const Voice& v : shots_)
-        if (Owns(v.channel, v.serial)) Mix_Resume(v.channel);
+        if (Owns(v.channel, v.serial)) ResumeChannel(v.channel);
 }
 
 bool AudioSource::IsPlaying() const {
@@ -264,7 +338,7 @@ void AudioSource::SetMute(bool m) {
 }
 
 void AudioSource::ApplyVolume(const Voice& v, float scale) {
-    if (Owns(v.channel, v.serial)) Mix_Volume(v.channel, MixerVolume(mute_ ? 0 : volume_ * scale));
+    if (Owns(v.channel, v.serial)) SetChannelVolume(v.channel, MixerVolume(mute_ ? 0 : volume_ * scale));
 }
 
 void AudioSource::ApplyVolume() {

@@ -11,7 +11,8 @@ namespace engine {
 
 // A sound loaded from assets (a generated WAV). Its duration is read from the file, so playback state is
 // the same with or without a sound device. The samples are handed to the mixer only while the device is
-// open, on first use.
+// open, on first use. Music is streamed from its file instead of decoded whole: a track is megabytes of
+// samples, and only one plays at a time.
 class AudioClip {
 public:
     ~AudioClip();
@@ -25,6 +26,10 @@ public:
     // Cached by path for the run: effects come back often. Null (logged with the path) when the file is
     // missing or is no readable WAV.
     static std::shared_ptr<AudioClip> Load(const std::string& path);
+    // The same for music: played as a source's main clip, it streams from the file (one track at a
+    // time: a second one started takes the stream over). As a one-shot it is decoded like any clip.
+    static std::shared_ptr<AudioClip> LoadMusic(const std::string& path);
+    bool Streamed() const { return streamed_; }
     static void ClearCache();
 
 private:
@@ -33,13 +38,19 @@ private:
     AudioClip() = default;
     // The mixer's copy of the samples; null with no device or when the mixer cannot read the file.
     void* Chunk();
+    // The mixer's stream of the file; null as for Chunk.
+    void* Music();
     void FreeChunk();
+    static std::shared_ptr<AudioClip> Load(const std::string& path, bool streamed);
 
     std::string path_;
     std::string file_;
     float length_ = 0;
     void* chunk_ = nullptr;
+    void* music_ = nullptr;
     bool chunkFailed_ = false;  // logged once, not retried
+    bool musicFailed_ = false;
+    bool streamed_ = false;
 };
 
 // The output device. Without it (headless, CI, no sound card) sources keep time but make no sound. Once
@@ -97,7 +108,7 @@ private:
     // Real time minus the time spent paused.
     double Clock() const;
     bool MainSounding() const;
-    void StartVoice(Voice& v, AudioClip& c, bool looping);
+    void StartVoice(Voice& v, AudioClip& c, bool looping, bool stream = false);
     void ApplyVolume();
     void ApplyVolume(const Voice& v, float scale);
     void PruneShots();

@@ -13,6 +13,7 @@
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture.h"
 
@@ -339,36 +340,53 @@ void PresentOwnFrame() {
     SDL_UpdateWindowSurface(s.window);
 }
 
+// The GL driver's own name for itself, when the renderer just made runs on OpenGL (its context is current).
+std::string CurrentGlRenderer() {
+    if (!SDL_GL_GetCurrentContext()) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
 }  // namespace
 
-bool Renderer::InitWindow(SDL_Window* window, bool vsync) {
+bool Renderer::InitWindow(SDL_Window* window, bool vsync, RendererKind asked) {
     State& s = S();
     if (s.renderer) Shutdown();
-    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    s.renderer = SDL_CreateRenderer(window, -1, flags | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(window, -1, flags);
-    // No GPU (a dummy video driver, a bare desktop): SDL's software renderer on the window surface.
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!s.renderer) {
-        Log::Error("No renderer for the window: {}", SDL_GetError());
-        return false;
+    RendererFacts facts = ReadRendererFacts(asked);
+    RendererKind kind = ChooseRenderer(facts);
+    if (kind == RendererKind::Gpu) {
+        Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+        s.renderer = SDL_CreateRenderer(window, -1, flags | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (!s.renderer) s.renderer = SDL_CreateRenderer(window, -1, flags);
+        facts.glRenderer = CurrentGlRenderer();
+        if (s.renderer && ChooseRenderer(facts) == RendererKind::Software) {
+            Log::Info("OpenGL draws on the CPU here ('{}'): the window draws its own frame",
+                      facts.glRenderer);
+            SDL_DestroyRenderer(s.renderer);
+            s.renderer = nullptr;
+        }
+        if (!s.renderer) kind = RendererKind::Software;
     }
     s.window = window;
     s.headless = false;
     s.ownFrame = false;
     s.generation++;
-    SDL_RendererInfo created{};
-    SDL_GetRendererInfo(s.renderer, &created);
-    if ((created.flags & SDL_RENDERER_SOFTWARE) && MakeOwnWindowFrame()) {
-        // Drawn like a headless frame; the window only shows it.
-    } else {
-        if (!s.renderer) s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!s.renderer) {
-            Log::Error("No renderer for the window: {}", SDL_GetError());
-            return false;
-        }
-        SDL_GetRendererOutputSize(s.renderer, &s.width, &s.height);
+    if (kind == RendererKind::Software) {
+        // The window's surface as plain memory shown by the windowing system, not a GL texture: SDL
+        // would otherwise bring the GL driver in just to show our frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Drawn like a headless frame; the window only shows it. Failing that (no surface for the
+        // window), SDL's software renderer on whatever surface SDL gives.
+        if (!MakeOwnWindowFrame()) s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
+    if (!s.renderer) {
+        Log::Error("No renderer for the window: {}", SDL_GetError());
+        return false;
+    }
+    if (!s.ownFrame) SDL_GetRendererOutputSize(s.renderer, &s.width, &s.height);
     InstallHook();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(s.renderer, &info);

@@ -8,6 +8,7 @@
 #include "engine/core/ActionSlot.h"
 #include "engine/core/Math.h"
 #include "engine/render/Rect.h"
+#include "engine/render/RendererChoice.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -62,7 +63,8 @@ public:
     static constexpr float kReferenceWidth = 1920;
     static constexpr float kReferenceHeight = 1080;
 
-    static bool InitWindow(SDL_Window* window, bool vsync);
+    // `asked` is the app's setting; see ChooseRenderer for what Auto picks.
+    static bool InitWindow(SDL_Window* window, bool vsync, RendererKind asked = RendererKind::Auto);
     static bool InitHeadless(int width, int height);
     static void Shutdown();
     static bool IsReady();

@@ -24,14 +24,15 @@ void AudioManager::OnCreated() {
 
 void AudioManager::LoadDataAudio() {
     if (StaticDataManager* data = StaticDataManager::Ins()) {
-        auto load = [](const std::vector<std::string>& paths) {
+        auto load = [](const std::vector<std::string>& paths, auto loadOne) {
             std::vector<std::shared_ptr<AudioClip>> clips;
             clips.reserve(paths.size());
-            for (const std::string& p : paths) clips.push_back(AudioClip::Load(p));
+            for (const std::string& p : paths) clips.push_back(loadOne(p));
             return clips;
         };
-        BGClip = load(data->audioData.listAudioBGM);
-        SFXClip = load(data->audioData.listAudioSFX);
+        // The tracks stream from their files; effects are short and come back often, so they are decoded.
+        BGClip = load(data->audioData.listAudioBGM, &AudioClip::LoadMusic);
+        SFXClip = load(data->audioData.listAudioSFX, [](const std::string& p) { return AudioClip::Load(p); });
     } else {
         engine::Log::Warning("AudioManager: no static data to take the clips from");
     }

@@ -1,6 +1,9 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +250,77 @@ TEST_F(AudioTest, WithTheDeviceOpenOrRefusedSourcesBehaveAsHeadless) {
     s->Play();
     EXPECT_TRUE(s->IsPlaying());
     EXPECT_EQ(Log::Count(LogLevel::Error), 0);
+}
+
+// Music streams from its file: one track at a time on the mixer's music stream, looping there, with the
+// source's volume, mute and pause, and the same clock-kept state as decoded clips.
+TEST_F(AudioTest, MusicStreamsLoopsAndFollowsItsSource) {
+    if (!AudioDevice::Open()) GTEST_SKIP() << "no sound device, not even the dummy one";
+    auto track = AudioClip::LoadMusic("Audio/half");
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->Streamed());
+    EXPECT_NE(track, AudioClip::Load("Audio/half")) << "music and effects are cached apart";
+    EXPECT_FALSE(AudioClip::Load("Audio/half")->Streamed());
+    EXPECT_NEAR(track->Length(), 0.5f, 1e-3);
+
+    auto* music = NewSource("music");
+    music->clip = track;
+    music->loop = true;
+    music->SetVolume(0.5f);
+    music->Play();
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "no mixer channel holds the track";
+    SDL_Delay(700);  // the dummy device plays in real time: past the track's end
+    RunFor(0.7f);
+    EXPECT_TRUE(Mix_PlayingMusic()) << "a looping track starts again on the mixer";
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_NEAR(music->Time(), 0.2f, 0.02f);
+
+    // A fade is the source's volume; mute silences the stream without stopping it.
+    for (float v : {0.75f, 0.25f, 0.f}) {
+        music->SetVolume(v);
+        EXPECT_EQ(Mix_VolumeMusic(-1), static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    }
+    music->SetVolume(1);
+    music->SetMute(true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    music->SetMute(false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    music->Pause();
+    EXPECT_TRUE(Mix_PausedMusic());
+    music->UnPause();
+    EXPECT_FALSE(Mix_PausedMusic());
+
+    // Effects on the same source play on channels beside the stream.
+    music->PlayOneShot(AudioClip::Load("Audio/tick"));
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(Mix_PlayingMusic());
+
+    // A second track takes the stream over; the first source no longer touches it.
+    auto* other = NewSource("other");
+    other->clip = AudioClip::LoadMusic("Audio/one");
+    other->loop = true;
+    other->SetVolume(0.25f);
+    other->Play();
+    music->SetVolume(1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+    music->Stop();
+    EXPECT_TRUE(Mix_PlayingMusic()) << "stopping the old owner leaves the new track playing";
+    other->Stop();
+    EXPECT_FALSE(Mix_PlayingMusic());
+
+    // A track played once ends on the mixer too.
+    music->clip = AudioClip::LoadMusic("Audio/tick");
+    music->loop = false;
+    music->Play();
+    EXPECT_TRUE(Mix_PlayingMusic());
+    for (int i = 0; i < 500 && Mix_PlayingMusic(); ++i) SDL_Delay(10);  // a busy machine's device lags
+    EXPECT_FALSE(Mix_PlayingMusic());
+
+    EXPECT_EQ(AudioClip::LoadMusic("Audio/broken"), nullptr);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 1);
 }
 
 TEST_F(AudioTest, TemplatesSetTheClipAndSettings) {
