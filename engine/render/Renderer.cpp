@@ -166,12 +166,49 @@ size_t LastCover(const State& s) {
     return kNone;
 }
 
-// A queued rectangle copy, with its tint and, for opaque art, no blending.
-void DrawCopy(SDL_Renderer* r, const Batch& b) {
+// One axis of a copy cut down to what lies inside [lo, hi): the destination span (start, length) and
+// the source texels drawn on it, kept to whole texels so the picture's scale and place do not move.
+// False when nothing of it is inside.
+bool TrimSpan(float lo, float hi, bool mirrored, float& start, float& length, int& texel, int& texels) {
+    const float end = start + length;
+    if (start >= lo && end <= hi) return true;
+    const float from = std::max(start, lo), to = std::min(end, hi);
+    if (to <= from) return false;
+    const float perPixel = static_cast<float>(texels) / length;
+    // Texels from the copy's first drawn one, mirrored copies counting from the far end.
+    float a = ((mirrored ? end - to : from - start)) * perPixel;
+    float b = ((mirrored ? end - from : to - start)) * perPixel;
+    const int ta = std::clamp(static_cast<int>(std::floor(a)), 0, texels);
+    const int tb = std::clamp(static_cast<int>(std::ceil(b)), ta, texels);
+    const float p0 = static_cast<float>(ta) / perPixel, p1 = static_cast<float>(tb) / perPixel;
+    start = mirrored ? end - p1 : start + p0;
+    length = p1 - p0;
+    texel += ta;
+    texels = tb - ta;
+    return texels > 0;
+}
+
+// A queued rectangle copy, with its tint and, for opaque art, no blending. SDL's software renderer
+// scales a copy into a scratch picture of the whole destination before clipping it, so a picture grown
+// far past the screen (the curtain's blob) would cost its full size: it is cut to what shows first.
+void DrawCopy(SDL_Renderer* r, const Batch& b, const SDL_Rect* clip) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    if (SDL_Texture* t = SDL_GetRenderTarget(r)) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    SDL_Rect bounds{0, 0, w, h};
+    if (clip && !SDL_IntersectRect(&bounds, clip, &bounds)) return;
+    SDL_Rect src = b.src;
+    SDL_FRect dst{static_cast<float>(b.dst.x), static_cast<float>(b.dst.y), static_cast<float>(b.dst.w),
+                  static_cast<float>(b.dst.h)};
+    if (!TrimSpan(static_cast<float>(bounds.x), static_cast<float>(bounds.x + bounds.w),
+                  (b.flip & SDL_FLIP_HORIZONTAL) != 0, dst.x, dst.w, src.x, src.w) ||
+        !TrimSpan(static_cast<float>(bounds.y), static_cast<float>(bounds.y + bounds.h),
+                  (b.flip & SDL_FLIP_VERTICAL) != 0, dst.y, dst.h, src.y, src.h))
+        return;
     SDL_SetTextureColorMod(b.texture, b.color.r, b.color.g, b.color.b);
     SDL_SetTextureAlphaMod(b.texture, b.color.a);
     if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopyEx(r, b.texture, &b.src, &b.dst, 0, nullptr, b.flip);
+    SDL_RenderCopyExF(r, b.texture, &src, &dst, 0, nullptr, b.flip);
     if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
     // Triangles take their tint from their vertices alone.
     SDL_SetTextureColorMod(b.texture, 255, 255, 255);
@@ -224,7 +261,7 @@ void Submit() {
             applied = b.clip;
         }
         if (b.copy) {
-            DrawCopy(s.renderer, b);
+            DrawCopy(s.renderer, b, clip);
         } else {
             // SDL takes the blend mode when the draw is queued, so it can be put back at once.
             if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
