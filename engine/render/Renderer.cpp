@@ -189,8 +189,9 @@ bool TrimSpan(float lo, float hi, bool mirrored, float& start, float& length, in
 }
 
 // A queued rectangle copy, with its tint and, for opaque art, no blending. SDL's software renderer
-// scales a copy into a scratch picture of the whole destination before clipping it, so a picture grown
-// far past the screen (the curtain's blob) would cost its full size: it is cut to what shows first.
+// scales a copy that reaches past the target into a scratch picture of its whole destination, so a
+// picture grown far past the screen (the curtain's blob) would cost its full size: it is cut to what
+// shows first.
 void DrawCopy(SDL_Renderer* r, const Batch& b, const SDL_Rect* clip) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r, &w, &h);
@@ -208,7 +209,12 @@ void DrawCopy(SDL_Renderer* r, const Batch& b, const SDL_Rect* clip) {
     SDL_SetTextureColorMod(b.texture, b.color.r, b.color.g, b.color.b);
     SDL_SetTextureAlphaMod(b.texture, b.color.a);
     if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopyExF(r, b.texture, &src, &dst, 0, nullptr, b.flip);
+    // A plain copy is one scaled blit into the frame; SDL's mirroring path scales into a scratch
+    // picture first, whatever the copy.
+    if (b.flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(r, b.texture, &src, &dst);
+    else
+        SDL_RenderCopyExF(r, b.texture, &src, &dst, 0, nullptr, b.flip);
     if (b.opaque) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
     // Triangles take their tint from their vertices alone.
     SDL_SetTextureColorMod(b.texture, 255, 255, 255);
