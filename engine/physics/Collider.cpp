@@ -109,13 +109,14 @@ bool Collider::UsableGeometry() {
     return false;
 }
 
-void Collider::Sync(bool reattach) {
+void Collider::Sync(bool reattach, bool layers) {
     if (!registered_) return;
     Node* n = GetNode();
     // Every query syncs every collider, so the common case (nothing about this one changed since it
     // was built) must cost a few comparisons.
-    if (!reattach && partCount_ > 0 && n->TransformVersion() == syncedVersion_ && n->Layer() == builtLayer_ &&
-        Simulation::MatrixVersion() == builtMatrix_ && CurrentSettings() == built_)
+    if (!reattach && partCount_ > 0 && n->TransformVersion() == syncedVersion_ &&
+        (!layers || (n->Layer() == builtLayer_ && Simulation::MatrixVersion() == builtMatrix_)) &&
+        CurrentSettings() == built_)
         return;
     if (!UsableGeometry()) {
         DestroyAll();
@@ -123,7 +124,10 @@ void Collider::Sync(bool reattach) {
         return;
     }
     bool moved = n->TransformVersion() != syncedVersion_;
-    if (moved || reattach) {
+    // A body on the collider's own node stays the nearest while no body comes or goes (reattach):
+    // a walking pet skips the search up its parents.
+    bool ownNodeBody = attached_ && attached_->GetNode() == n && !reattach;
+    if ((moved || reattach) && !ownNodeBody) {
         Rigidbody2D* rb = NearestBody(n);
         if (rb != attached_) {
             DestroyAll();

@@ -74,8 +74,9 @@ private:
         bool operator==(const Settings&) const = default;
     };
     Settings CurrentSettings() const;
-    // Brings the Box2D side up to date with the node and the fields.
-    void Sync(bool reattach);
+    // Brings the Box2D side up to date with the node and the fields. Queries leave a changed layer
+    // or collision matrix (which only decide contacts) to the next step's sync: `layers`.
+    void Sync(bool reattach, bool layers = false);
     void Rebuild(const physics_detail::Placement& placement);
     void DestroyParts();
     void DestroyAll();
@@ -83,6 +84,14 @@ private:
     physics_detail::Placement ComputePlacement();
     // False (logged once) while the node's transform or the shape is beyond what Box2D can take.
     bool UsableGeometry();
+
+    // What every sync compares first, kept beside the fields above: a query syncs every collider.
+    bool registered_ = false;
+    int partCount_ = 0;
+    uint32_t syncedVersion_ = 0;
+    int builtLayer_ = -1;
+    uint32_t builtMatrix_ = 0;
+    Settings built_{};
 
     Rigidbody2D* attached_ = nullptr;
     b2Body* ownBody_ = nullptr;  // the static body of a collider without a Rigidbody2D
@@ -93,14 +102,8 @@ private:
     std::array<b2Fixture*, 3> fixtures_{};
     std::array<int, 3> queryProxies_{-1, -1, -1};
     std::array<int, 3> pairProxies_{-1, -1, -1};
-    int partCount_ = 0;
     uint64_t enableOrder_ = 0;
-    bool registered_ = false;
     bool reportedUnusable_ = false;
-    uint32_t syncedVersion_ = 0;
-    int builtLayer_ = -1;
-    uint32_t builtMatrix_ = 0;
-    Settings built_{};
     Vec2 builtPosition_{};
     float builtAngle_ = 0;
     Vec2 builtScale_{};

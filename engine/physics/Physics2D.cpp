@@ -524,18 +524,18 @@ uint32_t Simulation::MatrixVersion() {
     return S().matrixVersion;
 }
 
-void Simulation::SyncAll() {
+void Simulation::SyncAll(bool step) {
     State& s = S();
     World();
     bool reattach = s.reattach;
     s.reattach = false;
     for (Rigidbody2D* b : s.bodies) b->SyncFromNode();
-    for (Collider* c : s.colliders) c->Sync(reattach);
+    for (Collider* c : s.colliders) c->Sync(reattach, step);
 }
 
 void Simulation::Step(float seconds) {
     State& s = S();
-    SyncAll();
+    SyncAll(true);
     s.world->Step(seconds, kVelocityIterations, kPositionIterations);
     for (Rigidbody2D* b : s.bodies) b->WriteToNode();
     FindTriggerPairs();

@@ -119,7 +119,8 @@ public:
     static Collider* FromFixture(b2Fixture* fixture) {
         return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
     }
-    static void SyncAll();
+    // `step`: also layers and the collision matrix, which only the step's contacts need.
+    static void SyncAll(bool step = false);
     static void Step(float seconds);
     // A collider's parts (its shapes on its body) in the query tree and the pair phase: added when
     // built, moved when their body or node moved, removed with them.
