@@ -27,21 +27,11 @@
 #include "game/services/MediationAdsManager.h"
 #include "tests/game/Occurrences.h"
 #include "tests/game/RoomSupport.h"
+#include "tests/game/TestAds.h"
 
 using namespace engine;
 
 namespace {
-
-// Keeps each rewarded request for the test to reward, and counts interstitial requests.
-class HeldAds : public MediationAdsManager {
-public:
-    int interstitials = 0;
-    std::vector<std::function<void()>> rewards;
-    void ShowInterstitial(bool) override { ++interstitials; }
-    void ShowRewarded(std::function<void()> callback, const std::string&, std::function<void()>) override {
-        rewards.push_back(std::move(callback));
-    }
-};
 
 // The room with the real HUD over it, past the lessons that hide the snack buttons.
 class SnackTest : public RoomTest {
@@ -50,7 +40,7 @@ protected:
         RoomTest::SetUp();
         Node* services = Node::Create("Services");
         services->AddComponent<HandleAnalytics>();
-        ads = services->AddComponent<HeldAds>();
+        ads = services->AddComponent<TestAds>();
         Node* root = Node::Create("Canvas");
         root->AddComponent<Canvas>();
         canvas = root->AddComponent<API::UI::CanvasManager>();
@@ -98,7 +88,7 @@ protected:
 
     API::UI::CanvasManager* canvas = nullptr;
     GamePlayUI* hud = nullptr;
-    HeldAds* ads = nullptr;
+    TestAds* ads = nullptr;
 };
 
 TEST_F(SnackTest, OneSnackOverTwoFreePetsFeedsOneAndIsBackAtOnce) {
@@ -182,15 +172,15 @@ TEST_F(SnackTest, TheAdvertSnackIsFreeOnAFreshSaveRelocksAfterEachUseAndUnlocksT
     cream->OnDrag(At(Body(pet)));
     EXPECT_EQ(cream->GetNode()->Position(), home);
     cream->OnPointerUp(At(Body(pet)));
-    EXPECT_TRUE(ads->rewards.empty()) << "no advert without a clear tap";
+    EXPECT_EQ(ads->rewardedRequests, 0) << "no advert without a clear tap";
     EXPECT_EQ(State(pet), CharacterState::Free);
     Tap(cream, false);
-    EXPECT_TRUE(ads->rewards.empty());
+    EXPECT_EQ(ads->rewardedRequests, 0);
     Tap(cream);
-    ASSERT_EQ(ads->rewards.size(), 1u) << "released over the button: the advert is asked for";
+    ASSERT_EQ(ads->rewardedRequests, 1) << "released over the button: the advert is asked for";
     EXPECT_FALSE(canvas->IsOpen("TutPopcornPopup"));
     EXPECT_TRUE(cream->Picture()["locked"].get<bool>()) << "not before the advert rewards";
-    ads->rewards[0]();
+    ads->Reward();
     EXPECT_FALSE(cream->Picture()["locked"].get<bool>());
     EXPECT_EQ(save->LoadDataPrefs("adslockeat_cream"), 1);
     // The unlock is kept: the HUD's next opening reads it back.
