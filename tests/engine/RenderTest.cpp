@@ -395,3 +395,51 @@ TEST_F(RenderTest, BackgroundRastersAreHeldWhenTheDiskTakesNone) {
     Sprite::SetRasterMode(Sprite::RasterMode::Auto);
     RasterCache::SetFolder("");
 }
+
+// A picture grown far past the screen, as the curtain's blob is, is cut to what shows before it is
+// copied: its stripes must stay where the whole picture puts them, mirrored or not, on both axes.
+TEST_F(RenderTest, PictureFarLargerThanTheScreenKeepsItsPlaceWhenCut) {
+    const char* stripes[] = {"#ff0000", "#00ff00", "#0000ff", "#ffffff"};
+    const Color colors[] = {kRed, kGreen, kBlue, kWhite};
+    std::string across, down;
+    for (int i = 0; i < 4; ++i) {
+        across += "<rect x=\"" + std::to_string(25 * i) + "\" y=\"0\" width=\"25\" height=\"100\" fill=\"" +
+                  stripes[i] + "\"/>";
+        down += "<rect x=\"0\" y=\"" + std::to_string(25 * i) + "\" width=\"100\" height=\"25\" fill=\"" +
+                stripes[i] + "\"/>";
+    }
+    auto svg = [](const std::string& body) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">" + body + "</svg>";
+    };
+    WriteFile("across.svg", svg(across));
+    WriteFile("down.svg", svg(down));
+    // 40 units (4320 px) each way. Across, centred 3 units right: stripes meet at x = -7 and 3 units
+    // (screen 204 and 1284). Down, centred 2 units low: stripes 1 and 2 meet at y = -2 (screen 756).
+    struct Case {
+        const char* sprite;
+        Vec2 at;
+        bool flipX, flipY;
+        Vec2 a, b, c;  // screen points in three stripes: before the first edge, between, after
+        int sa, sb, sc;
+    } cases[] = {
+        {"across", {3, 0}, false, false, {200, 540}, {208, 540}, {1288, 540}, 0, 1, 2},
+        {"across", {3, 0}, true, false, {200, 540}, {208, 540}, {1288, 540}, 3, 2, 1},
+        {"down", {0, -2}, false, false, {960, 752}, {960, 760}, {960, 1079}, 1, 2, 2},
+        {"down", {0, -2}, false, true, {960, 752}, {960, 760}, {960, 1079}, 2, 1, 1},
+    };
+    for (const Case& k : cases) {
+        auto* r = MakeSprite("Huge", Sprite::Load(k.sprite), k.at);
+        r->GetNode()->SetLocalScale({40, 40, 1});
+        r->flipX = k.flipX;
+        r->flipY = k.flipY;
+        Step();
+        FrameCapture f = Renderer::CaptureFrame();
+        std::string what =
+            std::string(k.sprite) + (k.flipX ? " flipped across" : "") + (k.flipY ? " flipped down" : "");
+        EXPECT_EQ(f.At(static_cast<int>(k.a.x), static_cast<int>(k.a.y)), colors[k.sa]) << what;
+        EXPECT_EQ(f.At(static_cast<int>(k.b.x), static_cast<int>(k.b.y)), colors[k.sb]) << what;
+        EXPECT_EQ(f.At(static_cast<int>(k.c.x), static_cast<int>(k.c.y)), colors[k.sc]) << what;
+        Node::Destroy(r->GetNode());
+        Step();
+    }
+}
