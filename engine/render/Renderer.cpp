@@ -257,7 +257,7 @@ void Submit() {
             SDL_BlendMode mode = SDL_BLENDMODE_NONE;
             if (pixels && SDL_GetTextureBlendMode(b.texture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND &&
                 software_raster::CanDraw(s.surface, pixels, verts, idx)) {
-                s.direct.push_back({pixels, clip, verts, idx});
+                s.direct.push_back({pixels, clip, verts, idx, b.source->Outline()});
                 continue;
             }
         }

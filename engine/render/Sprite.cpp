@@ -379,7 +379,10 @@ const Texture* Sprite::TextureFor(float scale) {
     }
     if (!IsVector()) return fixed_.get();
 
-    float need = std::max(std::isfinite(scale) ? scale : 1.f, Renderer::ReferenceScale());
+    // The size it covers: a raster drawn at half its size costs the software renderer twice the
+    // memory traffic for every pixel, and looks no better. (A sixteenth of the reference keeps a part
+    // squashed to nothing from asking for ever smaller rasters.)
+    float need = std::max(std::isfinite(scale) ? scale : 1.f, Renderer::ReferenceScale() / 16);
     int step = StepFor(need);
     auto near = rasters_.lower_bound(step);
     if (near != rasters_.end() && near->first <= step + kStepsPerOctave) return Use(near);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRaster.h"
 
 namespace engine {
 
@@ -94,6 +95,8 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
     std::shared_ptr<Texture> tex(new Texture(t, w, h, false));
     tex->pixels_ = pixels;
     tex->opaque_ = opaque;
+    if (pixels)
+        tex->outline_ = std::make_unique<software_raster::Outline>(software_raster::OutlineOf(pixels));
     return tex;
 }
 

@@ -7,6 +7,9 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 namespace engine {
+namespace software_raster {
+struct Outline;
+}
 
 // A texture on the current renderer. It outlives the renderer safely: once the renderer is shut down
 // (or recreated) Handle() reads null and the texture draws nothing.
@@ -36,6 +39,8 @@ public:
     // Every pixel fully covers what is under it, so drawn at full alpha it skips blending, and drawn
     // over the whole frame it hides everything queued before it.
     bool IsOpaque() const { return opaque_; }
+    // Where the picture has anything to show, alongside Pixels() (null where those are).
+    const software_raster::Outline* Outline() const { return Handle() ? outline_.get() : nullptr; }
 
 private:
     Texture(SDL_Texture* t, int w, int h, bool target);
@@ -44,6 +49,7 @@ private:
     bool target_ = false;
     SDL_Surface* pixels_ = nullptr;  // a header over the texture's memory; frees nothing else
     bool opaque_ = false;
+    std::unique_ptr<software_raster::Outline> outline_;
     uint64_t generation_ = 0;
 };
 

@@ -107,11 +107,19 @@ TEST_F(RenderTest, SvgIsRasterisedAtTheSizeItIsDrawnAndReused) {
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big->Width(), 400);
     EXPECT_EQ(big->Height(), 200);
-    // Slightly bigger than 1 or smaller than the screen's own scale: no new raster.
+    // Slightly bigger than 1, or down to half a raster's size: no new raster.
     EXPECT_EQ(s->TextureFor(1.1f), big);
-    EXPECT_EQ(s->TextureFor(0.2f), small);
+    EXPECT_EQ(s->TextureFor(0.6f), small);
     EXPECT_EQ(s->TextureFor(1.9f), big);
     EXPECT_EQ(s->RasterCount(), 2);
+    // Far smaller (a pet across the room): its own raster at about the size drawn, not a big one
+    // read every few texels.
+    const Texture* tiny = s->TextureFor(0.2f);
+    ASSERT_NE(tiny, nullptr);
+    EXPECT_NE(tiny, small);
+    EXPECT_GE(tiny->Width(), 40);
+    EXPECT_LE(tiny->Width(), 48);
+    EXPECT_EQ(s->RasterCount(), 3);
 
     // On a 720p screen the same picture at its native size needs two thirds of the pixels.
     Application::SetScreenSize(1280, 720);

@@ -188,12 +188,15 @@ TEST(SoftwareRasterTest, BandsDrawTheSamePictureAsOneCallAfterAnother) {
         verts.push_back({{p[0], c, {0, 1}}, {p[1], c, {1, 1}}, {p[2], c, {1, 0}}, {p[3], c, {0, 0}}});
     }
     const int idx[6] = {0, 1, 3, 1, 2, 3};
+    // Half of them with their picture's outline.
+    const software_raster::Outline outlineA = software_raster::OutlineOf(texA.s);
     std::vector<software_raster::Job> jobs;
     for (size_t k = 0; k < verts.size(); ++k) {
         const SDL_Surface* tex = k % 2 ? texB.s : texA.s;
         const SDL_Rect* cl = k % 4 == 3 ? &clip : nullptr;
-        jobs.push_back({tex, cl, verts[k], idx});
-        software_raster::DrawTriangles(serial.s, cl, tex, verts[k], idx);
+        const software_raster::Outline* outline = k % 2 ? nullptr : &outlineA;
+        jobs.push_back({tex, cl, verts[k], idx, outline});
+        software_raster::DrawTriangles(serial.s, cl, tex, verts[k], idx, outline);
     }
     software_raster::DrawAll(banded.s, jobs);
     int differing = 0;
@@ -299,4 +302,86 @@ TEST(SoftwareRasterTest, DrawsWhatTheDefinitionGivesAtEveryScaleAndTurn) {
             }
         EXPECT_GT(checked, kSize * kSize / 2);
     }
+}
+
+// A picture's outline only keeps the filler away from pixels that would draw nothing: with it or
+// without, every turn, size, mirror, tint and clip gives the same picture. A quad that is no
+// parallelogram is still its two triangles.
+TEST(SoftwareRasterTest, TheOutlineOnlySkipsWhatWouldDrawNothing) {
+    // A blob with clear margins and a clear notch, on a 24 x 20 picture.
+    SurfacePtr tex(24, 20, 0);
+    for (int y = 3; y < 17; ++y)
+        for (int x = 4; x < 21; ++x)
+            if ((x - 12) * (x - 12) + (y - 10) * (y - 10) < 60 && !(x > 15 && y < 8))
+                tex.At(x, y) = (x * 13 + y) % 4 ? 0xff000000u | static_cast<uint32_t>(x * 9 << 16 | y * 11)
+                                                : 0x70808080u;
+    software_raster::Outline outline = software_raster::OutlineOf(tex.s);
+    EXPECT_FALSE(outline.empty);
+    EXPECT_GE(outline.u0, 4.f);
+    EXPECT_LE(outline.u1, 21.f);
+    EXPECT_GE(outline.t0, 3.f);
+    EXPECT_LE(outline.t1, 17.f);
+
+    struct Case {
+        float cx, cy, r, deg;
+        bool mirrored;
+        Color32 tint;
+        SDL_Rect clip;  // w == 0: none
+    };
+    const Case cases[] = {
+        {40, 40, 12, 0, false, {}, {}},
+        {40.3f, 39.6f, 6, 0, false, {}, {}},
+        {41, 40, 14, 17, false, {}, {}},
+        {40, 41, 20, 90, true, {}, {}},
+        {39, 40, 30, 213, false, {}, {}},
+        {40, 40, 3, 45, false, {}, {}},
+        {40, 40, 25, 33, false, {200, 90, 40, 150}, {}},
+        {40, 40, 25, 61, false, {}, {30, 25, 22, 31}},
+        {8, 70, 30, 120, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deg);
+        Vec2 p[4];
+        TurnedSquare({c.cx, c.cy}, c.r, c.deg, p);
+        float u0 = c.mirrored ? 1.f : 0.f, u1 = 1.f - u0;
+        Vertex v[4] = {{p[0], c.tint, {u0, 1}},
+                       {p[1], c.tint, {u1, 1}},
+                       {p[2], c.tint, {u1, 0}},
+                       {p[3], c.tint, {u0, 0}}};
+        const int idx[6] = {0, 1, 3, 1, 2, 3};
+        const SDL_Rect* clip = c.clip.w ? &c.clip : nullptr;
+        SurfacePtr plain(80, 80, 0xff203040), trimmed(80, 80, 0xff203040);
+        software_raster::DrawTriangles(plain.s, clip, tex.s, v, idx);
+        software_raster::DrawTriangles(trimmed.s, clip, tex.s, v, idx, &outline);
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) {
+                differing += plain.At(x, y) != trimmed.At(x, y);
+                drawn += plain.At(x, y) != 0xff203040u;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(drawn, 0);
+    }
+
+    // A quad bent out of a parallelogram is drawn as its two triangles, each as if alone.
+    Vertex bent[4] = {
+        {{10, 60}, {}, {0, 1}}, {{70, 62}, {}, {1, 1}}, {{55, 10}, {}, {1, 0}}, {{20, 15}, {}, {0, 0}}};
+    const int quad[6] = {0, 1, 3, 1, 2, 3}, first[3] = {0, 1, 3}, second[3] = {1, 2, 3};
+    SurfacePtr together(80, 80, 0xff203040), apart(80, 80, 0xff203040);
+    software_raster::DrawTriangles(together.s, nullptr, tex.s, bent, quad, &outline);
+    software_raster::DrawTriangles(apart.s, nullptr, tex.s, bent, first, &outline);
+    software_raster::DrawTriangles(apart.s, nullptr, tex.s, bent, second, &outline);
+    int differing = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) differing += together.At(x, y) != apart.At(x, y);
+    EXPECT_EQ(differing, 0);
+
+    // A picture with nothing to show draws nothing at all.
+    SurfacePtr clear(8, 8, 0);
+    software_raster::Outline none = software_raster::OutlineOf(clear.s);
+    EXPECT_TRUE(none.empty);
+    SurfacePtr untouched(80, 80, 0xff203040);
+    software_raster::DrawTriangles(untouched.s, nullptr, tex.s, bent, quad, &none);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) ASSERT_EQ(untouched.At(x, y), 0xff203040u);
 }
