@@ -308,6 +308,10 @@ bool TrimToOutline(const Outline& o, const TexelMap& m, Bounds& b) {
     return b.yStart < b.yEnd;
 }
 
+// How many rows ahead of the one drawn the frame's memory is asked for (one is enough to hide a trip
+// to memory behind a row's work; more were slower).
+constexpr int kAhead = 1;
+
 // Fills a convex piece: `n` (3 or 4) corners in order, its texel map, clipped to `clip` and, when
 // the picture has one, to its outline. A pixel is drawn when its centre is inside (half-open edges).
 void Piece(const Surface& dst, const Clip& clip, const Surface& tex, const Outline* outline,
@@ -347,6 +351,13 @@ void Piece(const Surface& dst, const Clip& clip, const Surface& tex, const Outli
         float u = m.u + m.dudx * (px - m.px) + m.dudy * (py - m.py);
         float t = m.t + m.dtdx * (px - m.px) + m.dtdy * (py - m.py);
         uint32_t* out = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch + x0;
+        // The frame's rows a couple below are asked for now: a part's rows are too short for the
+        // processor to see the pattern, and the frame is rarely in the cache.
+        if (y + kAhead < b.yEnd) {
+            const uint32_t* below = out + kAhead * static_cast<ptrdiff_t>(dst.pitch);
+            for (int x = 0; x < x1 - x0; x += 16) __builtin_prefetch(below + x, 1);
+            __builtin_prefetch(below + (x1 - x0 - 1), 1);
+        }
         // Fixed-point samples from the row's first pixel on, with the piece's own steps; while both
         // ends are inside the picture, so is every sample between them. (The clamp only keeps the
         // conversion in range: a clamped start is outside the picture and fails the test.)
