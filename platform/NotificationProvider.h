@@ -43,12 +43,36 @@ public:
 
     virtual NotificationPermission Permission() const = 0;
 
+    // Changes made while one lives are handed over together when it ends: a whole reschedule (cancel
+    // everything, register the channel, schedule each reminder) is one change for the service, not
+    // one a call. Batches nest.
+    class Batch {
+    public:
+        explicit Batch(NotificationProvider& service) : service_(service) {
+            if (service_.batches_++ == 0) service_.BeginChanges();
+        }
+        ~Batch() {
+            if (--service_.batches_ == 0) service_.EndChanges();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        NotificationProvider& service_;
+    };
+
 protected:
+    // Around a batch of changes (the phone's service takes each at once: nothing to do).
+    virtual void BeginChanges() {}
+    virtual void EndChanges() {}
     virtual void DoRegisterChannel(const NotificationChannel& channel) = 0;
     virtual int DoSchedule(const Notification& notification) = 0;
     virtual void DoCancel(int id) = 0;
     virtual void DoCancelAll() = 0;
     virtual void DoRequestPermission() = 0;
+
+private:
+    int batches_ = 0;
 };
 
 }  // namespace platform

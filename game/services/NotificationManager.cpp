@@ -54,6 +54,8 @@ double NotificationManager::FireTime(const NotificationInfor& info, double now) 
 
 void NotificationManager::OnHavePermistion() {
     NotificationProvider& service = NotificationProvider::Get();
+    // The whole reschedule is one change for the service (on the desktop, one write of its file).
+    NotificationProvider::Batch batch(service);
     service.CancelAll();
     service.RegisterChannel(openAppChanel);
     double now = platform::DeviceClock::WallSeconds();

@@ -19,7 +19,7 @@ void DesktopNotifications::DoRegisterChannel(const NotificationChannel& channel)
     auto same = [&](const NotificationChannel& c) { return c.id == channel.id; };
     channels_.erase(std::remove_if(channels_.begin(), channels_.end(), same), channels_.end());
     channels_.push_back(channel);
-    WriteSchedule();
+    Changed();
 }
 
 int DesktopNotifications::DoSchedule(const Notification& n) {
@@ -31,17 +31,17 @@ int DesktopNotifications::DoSchedule(const Notification& n) {
     }
     int id = nextId_++;
     scheduled_[id] = n;
-    WriteSchedule();
+    Changed();
     return id;
 }
 
 void DesktopNotifications::DoCancel(int id) {
-    if (scheduled_.erase(id)) WriteSchedule();
+    if (scheduled_.erase(id)) Changed();
 }
 
 void DesktopNotifications::DoCancelAll() {
     scheduled_.clear();
-    WriteSchedule();
+    Changed();
 }
 
 void DesktopNotifications::DoRequestPermission() {
@@ -53,6 +53,23 @@ void DesktopNotifications::DoRequestPermission() {
         if (auto p = answer.lock())
             *p = granted ? NotificationPermission::Allowed : NotificationPermission::Denied;
     });
+}
+
+void DesktopNotifications::BeginChanges() {
+    batching_ = true;
+}
+
+void DesktopNotifications::EndChanges() {
+    batching_ = false;
+    if (changed_) WriteSchedule();
+    changed_ = false;
+}
+
+void DesktopNotifications::Changed() {
+    if (batching_)
+        changed_ = true;
+    else
+        WriteSchedule();
 }
 
 void DesktopNotifications::WriteSchedule() const {

@@ -7,7 +7,8 @@
 namespace platform {
 
 // Keeps the schedule as the phone would and writes it to "notifications.json" in the data folder at
-// each change; the permission question is answered after a moment.
+// each change (once at the end of a batch of them: each write waits for the disk); the permission
+// question is answered after a moment.
 class DesktopNotifications : public NotificationProvider {
 public:
     static constexpr const char* kScheduleFile = "notifications.json";
@@ -23,9 +24,15 @@ protected:
     void DoCancel(int id) override;
     void DoCancelAll() override;
     void DoRequestPermission() override;
+    void BeginChanges() override;
+    void EndChanges() override;
 
 private:
+    // Writes the schedule now, or at the end of the batch under way.
+    void Changed();
     void WriteSchedule() const;
+
+    bool batching_ = false, changed_ = false;
 
     std::vector<NotificationChannel> channels_;
     std::map<int, Notification> scheduled_;

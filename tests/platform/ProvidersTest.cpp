@@ -176,6 +176,18 @@ TEST_F(ProvidersTest, NotificationsKeepTheScheduleInTheDataFolder) {
     EXPECT_TRUE(service.Scheduled().empty());
     EXPECT_EQ(PlatformRequests::Count("notifications", "schedule"), 3);
 
+    // A batch of changes (a whole reschedule) reaches the file once, when it ends.
+    {
+        NotificationProvider::Batch batch(service);
+        service.Schedule({"Batched", "One", "icon_small", "icon_large", at, "channel_open_app"});
+        NotificationProvider::Batch nested(service);
+        service.Schedule({"Batched", "Two", "icon_small", "icon_large", at, "channel_open_app"});
+        json during = json::parse(std::ifstream(dir_ / DesktopNotifications::kScheduleFile));
+        EXPECT_TRUE(during["scheduled"].empty()) << "written when the batch ends, not at each change";
+    }
+    json after = json::parse(std::ifstream(dir_ / DesktopNotifications::kScheduleFile));
+    EXPECT_EQ(after["scheduled"].size(), 2u);
+
     // The permission question: pending until answered, then the answer stays.
     for (bool grants : {true, false}) {
         auto& asked = Use<DesktopNotifications, NotificationProvider>();
