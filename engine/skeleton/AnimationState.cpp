@@ -180,7 +180,12 @@ void AnimationState::Advance(TrackEntry* e, double delta) {
     if (d <= 0) {
         completions = (e->loop || !e->completedOnce_) ? 1 : 0;
     } else if (e->loop) {
-        completions = static_cast<long>(std::floor(e->trackTime_ / d) - std::floor(before / d));
+        // Counted in double and capped before it becomes a whole number: a loop a hair long (a file's
+        // 1e-39) ends far more times in a step than a long can hold.
+        double loops = std::floor(e->trackTime_ / d) - std::floor(before / d);
+        completions = loops >= static_cast<double>(kMaxLoopsPerUpdate) ? kMaxLoopsPerUpdate
+                      : loops > 0                                      ? static_cast<long>(loops)
+                                                                       : 0;
     } else if (!e->completedOnce_ && e->trackTime_ >= d) {
         completions = 1;
     }
