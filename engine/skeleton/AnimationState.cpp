@@ -189,7 +189,6 @@ void AnimationState::Advance(TrackEntry* e, double delta) {
     } else if (!e->completedOnce_ && e->trackTime_ >= d) {
         completions = 1;
     }
-    completions = std::min(completions, kMaxLoopsPerUpdate);
     for (long i = 0; i < completions; ++i) Queue(EventType::Complete, e);
     if (completions > 0) e->completedOnce_ = true;
 }
