@@ -227,22 +227,41 @@ void Submit() {
     State& s = S();
     if (!s.renderer) return;
     const size_t cover = LastCover(s);
-    if (s.pendingClear && cover == kNone) {
-        const Color& c = *s.pendingClear;
-        SDL_RenderSetClipRect(s.renderer, nullptr);
-        SDL_SetRenderDrawColor(s.renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-        SDL_RenderClear(s.renderer);
-    }
-    s.pendingClear.reset();
-    int applied = -2;
     // Frames drawn straight into our own surface: our own span filler instead of SDL's
     // per-pixel triangle blitter, which is far too slow for a room of skeletons. Runs of such batches
     // are drawn together, after what SDL still holds.
     bool direct = s.surface && !SDL_GetRenderTarget(s.renderer);
-    auto drawDirect = [&s] {
+    // A clear followed by our filler's draws is done by the filler, row by row just before it draws
+    // there, so the rows it blends into are still in the cache.
+    std::optional<uint32_t> fill;
+    auto clearNow = [&s] {
+        const Color& c = *s.pendingClear;
+        SDL_RenderSetClipRect(s.renderer, nullptr);
+        SDL_SetRenderDrawColor(s.renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+        SDL_RenderClear(s.renderer);
+    };
+    if (s.pendingClear && cover == kNone) {
+        if (direct) {
+            const Color& c = *s.pendingClear;
+            SDL_RenderFlush(s.renderer);
+            fill = SDL_MapRGBA(s.surface->format, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+        } else {
+            clearNow();
+        }
+    }
+    // SDL draws next: a clear still owed is done first.
+    auto owedClear = [&] {
+        if (!fill) return;
+        software_raster::DrawAll(s.surface, {}, &*fill);
+        fill.reset();
+    };
+    s.pendingClear.reset();
+    int applied = -2;
+    auto drawDirect = [&s, &fill] {
         if (s.direct.empty()) return;
         SDL_RenderFlush(s.renderer);
-        software_raster::DrawAll(s.surface, s.direct);
+        software_raster::DrawAll(s.surface, s.direct, fill ? &*fill : nullptr);
+        fill.reset();
         s.direct.clear();
     };
     for (size_t i = cover == kNone ? 0 : cover; i < s.batches.size(); ++i) {
@@ -262,6 +281,7 @@ void Submit() {
             }
         }
         drawDirect();
+        owedClear();
         if (b.clip != applied) {
             SDL_RenderSetClipRect(s.renderer, clip);
             applied = b.clip;
@@ -277,6 +297,7 @@ void Submit() {
         }
     }
     drawDirect();
+    owedClear();
     if (applied != -2 && applied != -1) SDL_RenderSetClipRect(s.renderer, nullptr);
     s.vertices.clear();
     s.indices.clear();

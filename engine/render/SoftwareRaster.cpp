@@ -473,6 +473,13 @@ Clip ClipFor(const Surface& dst, const SDL_Rect* clip) {
     return c;
 }
 
+// Rows [y0, y1) of the target set to one pixel, with ordinary stores: the rows stay in the cache for
+// what is drawn on them next.
+void FillRows(const Surface& dst, int y0, int y1, uint32_t pixel) {
+    for (int y = y0; y < y1; ++y)
+        std::fill_n(dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch, dst.w, pixel);
+}
+
 void DrawClipped(const Surface& dst, Clip c, const Job& job) {
     if (c.x0 >= c.x1 || c.y0 >= c.y1) return;
     Surface tex = View(job.texture);
@@ -636,12 +643,13 @@ struct Placed {
 
 }  // namespace
 
-void DrawAll(SDL_Surface* target, std::span<const Job> jobs) {
+void DrawAll(SDL_Surface* target, std::span<const Job> jobs, const uint32_t* fill) {
     Surface dst = View(target);
     size_t triangles = 0;
     for (const Job& j : jobs) triangles += j.indices.size() / 3;
     Bands& bands = Bands::Get();
     if (triangles < kBandedTriangles) {
+        if (fill) FillRows(dst, 0, dst.h, *fill);
         for (const Job& j : jobs) DrawClipped(dst, ClipFor(dst, j.clip), j);
         return;
     }
@@ -701,6 +709,7 @@ void DrawAll(SDL_Surface* target, std::span<const Job> jobs) {
     bands.Run(static_cast<int>(cuts.size()) - 1, [&](int band) {
         int y0 = cuts[static_cast<size_t>(band)], y1 = cuts[static_cast<size_t>(band) + 1];
         if (y0 >= y1) return;
+        if (fill) FillRows(dst, y0, y1, *fill);
         for (const Placed& p : list) {
             if (p.y1 <= y0 || p.y0 >= y1) continue;
             const Job& j = jobs[p.job];

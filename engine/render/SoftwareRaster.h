@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <span>
 
 #include "engine/render/Renderer.h"
@@ -48,10 +49,11 @@ struct Job {
     const Outline* outline = nullptr;  // the texture's, if known: what lies outside it is not visited
 };
 
-// Draws the jobs in order. A frame's worth is split into bands of rows drawn on worker threads at
-// once; each band draws every job in order, so the picture is the same as one DrawTriangles after
-// another.
-void DrawAll(SDL_Surface* target, std::span<const Job> jobs);
+// Draws the jobs in order, after filling the whole target with `fill` (a pixel of its format) when
+// one is given. A frame's worth is split into bands of rows drawn on worker threads at once; each
+// band fills and then draws every job in order, so the picture is the same as one DrawTriangles
+// after another.
+void DrawAll(SDL_Surface* target, std::span<const Job> jobs, const uint32_t* fill = nullptr);
 
 }  // namespace software_raster
 }  // namespace engine

@@ -309,6 +309,11 @@ Routine CharacterManager::CallCreateTrash() {
     }
 }
 
+int CharacterManager::MostFloorItems() {
+    int limit = StaticDataManager::Ins() ? StaticDataManager::Ins()->staticGameData.numLimitTrash : 30;
+    return std::max(limit, 0) * 2;
+}
+
 void CharacterManager::CreateTrash(Node* pos, bool isCoinTrash) {
     int limit = StaticDataManager::Ins() ? StaticDataManager::Ins()->staticGameData.numLimitTrash : 30;
     if (countTrash >= limit || !pos) return;

@@ -42,6 +42,9 @@ public:
     void ResetCounter();
     engine::Routine CallCreateTrash();
     void CreateTrash(engine::Node* pos, bool isCoinTrash);
+    // The most items the floor ever holds: drops on a timer and from snacks stop at the data's limit,
+    // a ride's heart drops past it up to this (twice the limit); beyond, it is paid without an item.
+    static int MostFloorItems();
     void testSpeak();
     void testSpeakNoContent();
 

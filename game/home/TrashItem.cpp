@@ -66,6 +66,16 @@ void TrashItem::LateUpdate() {
     spriteImg->orderInLayer = 11 + std::clamp(static_cast<int>(depth), 0, 28);
 }
 
+void TrashItem::Pay(bool coin, Vec3 from) {
+    if (UIManager* hub = UIManager::Ins())
+        if (CurrencyBar* bar = coin ? hub->CoinsBar.Get() : hub->HeartBar.Get()) {
+            bar->AddCurrency({from.x, from.y, 0}, true, 0.5f);
+            return;
+        }
+    // No bar on screen to fly to: the unit still reaches the save.
+    AddCurrencyBalance(coin ? CurrencyUnit::coins : CurrencyUnit::heart, 1);
+}
+
 void TrashItem::Pickup() {
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial(false);
     trashTween.Kill();
@@ -74,16 +84,7 @@ void TrashItem::Pickup() {
         spriteImg->GetNode()->SetLocalEulerAngles({0, 0, 0});
     }
     Vec3 p = GetNode()->Position();
-    bool paid = false;
-    if (UIManager* hub = UIManager::Ins()) {
-        CurrencyBar* bar = isCoin ? hub->CoinsBar.Get() : hub->HeartBar.Get();
-        if (bar) {
-            bar->AddCurrency({p.x, p.y, 0}, true, 0.5f);
-            paid = true;
-        }
-    }
-    // No bar on screen to fly to: the unit still reaches the save.
-    if (!paid) AddCurrencyBalance(isCoin ? CurrencyUnit::coins : CurrencyUnit::heart, 1);
+    Pay(isCoin, p);
     if (CharacterManager* pets = CharacterManager::Ins()) pets->countTrash -= 1;
     GetNode()->SetActive(false);
     if (PoolController* pools = PoolController::Ins())

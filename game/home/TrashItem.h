@@ -28,4 +28,8 @@ public:
     void DropFrom(engine::Vec3 from, bool iscoin);
 
     void LateUpdate() override;
+
+    // Pays a floor item's unit as collecting it does: flying from `from` to its bar on the HUD, or
+    // straight into the save when no bar is showing.
+    static void Pay(bool coin, engine::Vec3 from);
 };

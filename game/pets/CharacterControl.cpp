@@ -276,9 +276,17 @@ void CharacterControl::PlayingFurniture() {
 void CharacterControl::CompletePlayingFurniture() {
     state = CharacterState::Free;
     if (CharacterAI) CharacterAI->CallActionAI();
+    // The heart a ride pays drops even when the floor is at its limit, but a room left to itself
+    // would pile them up for ever (pets ride on their own), each one more body for every frame: on a
+    // floor that full it flies straight to the bar instead.
+    CharacterManager* pets = CharacterManager::Ins();
+    if (pets && pets->countTrash >= CharacterManager::MostFloorItems()) {
+        TrashItem::Pay(false, GetNode()->Position());
+        return;
+    }
     PoolController* pools = PoolController::Ins();
     TrashItem* item = pools ? pools->GetTrashItem() : nullptr;
     if (!item) return;
     item->DropFrom(GetNode()->Position(), false);
-    if (CharacterManager* pets = CharacterManager::Ins()) pets->countTrash += 1;
+    if (pets) pets->countTrash += 1;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 using namespace engine;
@@ -174,10 +175,14 @@ TEST(SoftwareRasterTest, LeavesMixedVertexColoursAndOtherFormatsToSdl) {
 
 // A frame's worth of overlapping, turned, tinted and clipped quads drawn in bands on several threads
 // gives exactly the picture of drawing them one after another.
+// Also with the frame's clear done by the bands (each fills its rows before it draws there), which
+// must leave the same picture as a clear before everything; and so must a draw too small for bands.
 TEST(SoftwareRasterTest, BandsDrawTheSamePictureAsOneCallAfterAnother) {
     SurfacePtr texA(16, 16, 0xffc08040), texB(8, 8, 0x80204080);
     for (int i = 0; i < 16; ++i) texA.At(i, i) = 0x00000000;
     SurfacePtr banded(300, 200, 0xff101010), serial(300, 200, 0xff101010);
+    SurfacePtr filled(300, 200, 0xff777777), small(300, 200, 0xff777777), smallSerial(300, 200, 0xff101010);
+    const uint32_t clear = 0xff101010;
     SDL_Rect clip{20, 30, 200, 120};
     std::vector<std::vector<Vertex>> verts;
     for (int k = 0; k < 60; ++k) {
@@ -199,10 +204,21 @@ TEST(SoftwareRasterTest, BandsDrawTheSamePictureAsOneCallAfterAnother) {
         software_raster::DrawTriangles(serial.s, cl, tex, verts[k], idx, outline);
     }
     software_raster::DrawAll(banded.s, jobs);
-    int differing = 0;
+    software_raster::DrawAll(filled.s, jobs, &clear);
+    const std::span<const software_raster::Job> two(jobs.data(), 2);
+    for (const auto& j : two)
+        software_raster::DrawTriangles(smallSerial.s, j.clip, j.texture, j.vertices, j.indices, j.outline);
+    software_raster::DrawAll(small.s, two, &clear);
+    int differing = 0, differingFilled = 0, differingSmall = 0;
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 300; ++x) differing += banded.At(x, y) != serial.At(x, y);
+        for (int x = 0; x < 300; ++x) {
+            differing += banded.At(x, y) != serial.At(x, y);
+            differingFilled += filled.At(x, y) != serial.At(x, y);
+            differingSmall += small.At(x, y) != smallSerial.At(x, y);
+        }
     EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingFilled, 0);
+    EXPECT_EQ(differingSmall, 0);
 }
 
 // The filler against the plain definition of what it draws, on parallelograms as skeleton parts and

@@ -112,6 +112,26 @@ TEST_F(RoomTest, ItemDropsStopAtTheLimitAndACollectedItemMakesRoom) {
     EXPECT_EQ(pets->countTrash, 3);
 }
 
+// A ride's heart drops past the limit (it is the ride's pay), but a room left alone with pets riding
+// on their own must not fill with items for ever: at twice the limit the heart is paid without one.
+TEST_F(RoomTest, ARidesHeartDropsPastTheLimitButTheFloorStaysBounded) {
+    Character* pet = AddPet();
+    data->staticGameData.numLimitTrash = 3;
+    for (int i = 0; i < 3; ++i) pets->CreateTrash(pet->GetNode(), true);
+    const int hearts = save->NumHeart();
+    for (int ride = 0; ride < 10; ++ride) {
+        pet->characterControl->state = CharacterState::Playing;
+        pet->characterControl->CompletePlayingFurniture();
+        EXPECT_EQ(pet->characterControl->state, CharacterState::Free);
+    }
+    EXPECT_EQ(pets->countTrash, 6);
+    EXPECT_EQ(save->NumHeart(), hearts + 7) << "the rides past the full floor still pay their hearts";
+    int lying = 0;
+    for (auto& ref : pools->listTrash)
+        if (TrashItem* t = ref.Get(); t && t->GetNode()->ActiveSelf()) lying++;
+    EXPECT_EQ(lying, 6);
+}
+
 TEST_F(RoomTest, OnlyTheFirstItemOfTheSceneDrawsAttention) {
     Character* pet = AddPet();
     pets->CreateTrash(pet->GetNode(), true);
