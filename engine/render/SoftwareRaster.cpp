@@ -587,6 +587,12 @@ private:
 // What setting up a row costs, in pixels drawn.
 constexpr float kRowSetup = 8.f;
 
+// Bands come in rounds of one a thread, the first taking half of the frame's work and each next
+// round kBandShrink of what the one before took, until a round would take less than one part in
+// kSmallestBand; what is left is cut into two bands a thread.
+constexpr double kBandShrink = 0.5;
+constexpr double kSmallestBand = 256;
+
 // Below this many triangles a frame is drawn on the calling thread alone.
 constexpr size_t kBandedTriangles = 64;
 
@@ -694,13 +700,29 @@ void DrawAll(SDL_Surface* target, std::span<const Job> jobs, const uint32_t* fil
         cost[static_cast<size_t>(y)] = static_cast<float>(running);
         total += running;
     }
-    const int count = bands.Count() * 4;
+    // Bands are handed out in order, largest first: a thread that is done early takes one of the
+    // small ones at the end, so the frame waits at most for a small band, while most of the work
+    // goes in few bands (each band sets up again every piece it crosses).
+    const int threads = bands.Count();
+    static thread_local std::vector<double> ends;
+    ends.clear();
+    double share = 0.5, done = 0;
+    while (share * kBandShrink > 1.0 / kSmallestBand) {
+        for (int i = 0; i < threads; ++i) ends.push_back(done += share / threads);
+        share *= kBandShrink;
+    }
+    const double rest = 1 - done;
+    for (int i = 1; i <= threads * 2; ++i) ends.push_back(done + rest * i / (threads * 2));
     static thread_local std::vector<int> bounds;
     bounds.assign(1, 0);
-    double share = total / count, sum = 0;
-    for (int y = 0; y < dst.h && static_cast<int>(bounds.size()) < count; ++y) {
+    double sum = 0;
+    size_t next = 0;
+    for (int y = 0; y < dst.h && next + 1 < ends.size(); ++y) {
         sum += cost[static_cast<size_t>(y)];
-        if (sum >= share * static_cast<double>(bounds.size())) bounds.push_back(y + 1);
+        while (next + 1 < ends.size() && sum >= total * ends[next]) {
+            if (bounds.back() != y + 1) bounds.push_back(y + 1);
+            ++next;
+        }
     }
     bounds.push_back(dst.h);
     // The lambda runs on the workers, whose own thread_local lists are empty: hand it these.
