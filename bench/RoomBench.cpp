@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -19,7 +20,10 @@ namespace {
 constexpr int kHeldPets = 9;
 // The room must not cost more per pet as it fills: the 100-pet frame against the 30-pet one.
 constexpr double kGrowthGoal = 3.5;
-double smallRoomFrameUs = 0;
+double smallRoomFrameUs = 0, smallRoomBestUs = 0;
+// The frame is also timed a second of play at a time (the same mix of physics steps in each), and
+// the fastest second kept: a shared machine only ever adds time, so that is the code's own cost.
+constexpr int kFramesASecond = 60;
 
 // A screen point whose first hit is a free pet nobody holds yet.
 bool SpotOnFreePet(RoomBuilder& room, const std::vector<Node*>& taken, Vec2& out) {
@@ -43,7 +47,8 @@ bool SpotOnFreePet(RoomBuilder& room, const std::vector<Node*>& taken, Vec2& out
 // moving, the request timer running. The fingers do the same at both sizes: nine hold a pet each and
 // one pans the room from the bare floor; the pets stand ten to a row over the same floor band. One
 // frame of update: the touch pass with its queries, pets, bubbles, the request timer, tweens and
-// physics steps as they fall due. The 100-pet run also reports its frame against the 30-pet one.
+// physics steps as they fall due. The 100-pet run also reports its frame against the 30-pet one, on
+// average and in the fastest second of each (best_us).
 void BM_BusyRoomFrame(benchmark::State& state) {
     RoomBuilder room;
     room.Build();
@@ -79,18 +84,25 @@ void BM_BusyRoomFrame(benchmark::State& state) {
     Input::FingerDown(200, fingers[0]);
     RoomBuilder::Frames(2);
 
+    using Clock = std::chrono::steady_clock;
     int frame = 0;
-    auto start = std::chrono::steady_clock::now();
+    auto start = Clock::now(), second = start;
+    double bestSecondUs = 0;
     for (auto _ : state) {
         Input::BeginFrame();
         float dx = (frame++ % 2 == 0) ? 4.f : -4.f;
         for (size_t f = 0; f < fingers.size(); ++f)
             Input::FingerMove(200 + static_cast<int>(f), {fingers[f].x + dx, fingers[f].y});
         Engine::Frame(1.f / 60.f);
+        if (frame % kFramesASecond == 0) {
+            auto now = Clock::now();
+            double us = std::chrono::duration<double, std::micro>(now - second).count() / kFramesASecond;
+            bestSecondUs = bestSecondUs > 0 ? std::min(bestSecondUs, us) : us;
+            second = now;
+        }
     }
-    double frameUs =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-        static_cast<double>(state.iterations());
+    double frameUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                     static_cast<double>(state.iterations());
 
     int held = 0;
     for (auto& t : TouchControl::Ins()->touches)
@@ -99,11 +111,17 @@ void BM_BusyRoomFrame(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(room.pets->countTrash);
     state.counters["held"] = held;
     state.counters["panning"] = TouchControl::Ins()->isPanning ? 1 : 0;
-    if (pets == 30) smallRoomFrameUs = frameUs;
+    state.counters["best_us"] = bestSecondUs;
+    if (pets == 30) {
+        smallRoomFrameUs = frameUs;
+        smallRoomBestUs = bestSecondUs;
+    }
     if (pets == 100 && smallRoomFrameUs > 0) {
-        char label[96];
-        std::snprintf(label, sizeof label, "%.2fx the 30-pet frame (goal: at most %.1fx)",
-                      frameUs / smallRoomFrameUs, kGrowthGoal);
+        char label[128];
+        std::snprintf(label, sizeof label,
+                      "%.2fx the 30-pet frame, %.2fx in the fastest second (goal: at most %.1fx)",
+                      frameUs / smallRoomFrameUs, smallRoomBestUs > 0 ? bestSecondUs / smallRoomBestUs : 0.0,
+                      kGrowthGoal);
         state.SetLabel(label);
     }
     Input::CancelAll();
