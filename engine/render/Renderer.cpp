@@ -234,19 +234,15 @@ void Submit() {
     // A clear followed by our filler's draws is done by the filler, row by row just before it draws
     // there, so the rows it blends into are still in the cache.
     std::optional<uint32_t> fill;
-    auto clearNow = [&s] {
-        const Color& c = *s.pendingClear;
-        SDL_RenderSetClipRect(s.renderer, nullptr);
-        SDL_SetRenderDrawColor(s.renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-        SDL_RenderClear(s.renderer);
-    };
     if (s.pendingClear && cover == kNone) {
+        const Color& c = *s.pendingClear;
         if (direct) {
-            const Color& c = *s.pendingClear;
             SDL_RenderFlush(s.renderer);
             fill = SDL_MapRGBA(s.surface->format, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
         } else {
-            clearNow();
+            SDL_RenderSetClipRect(s.renderer, nullptr);
+            SDL_SetRenderDrawColor(s.renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+            SDL_RenderClear(s.renderer);
         }
     }
     // SDL draws next: a clear still owed is done first.

@@ -309,14 +309,19 @@ Routine CharacterManager::CallCreateTrash() {
     }
 }
 
+namespace {
+// The data's limit on items lying on the floor.
+int FloorItemLimit() {
+    return StaticDataManager::Ins() ? StaticDataManager::Ins()->staticGameData.numLimitTrash : 30;
+}
+}  // namespace
+
 int CharacterManager::MostFloorItems() {
-    int limit = StaticDataManager::Ins() ? StaticDataManager::Ins()->staticGameData.numLimitTrash : 30;
-    return std::max(limit, 0) * 2;
+    return std::max(FloorItemLimit(), 0) * 2;
 }
 
 void CharacterManager::CreateTrash(Node* pos, bool isCoinTrash) {
-    int limit = StaticDataManager::Ins() ? StaticDataManager::Ins()->staticGameData.numLimitTrash : 30;
-    if (countTrash >= limit || !pos) return;
+    if (countTrash >= FloorItemLimit() || !pos) return;
     PoolController* pools = PoolController::Ins();
     TrashItem* item = pools ? pools->GetTrashItem() : nullptr;
     if (!item) return;
