@@ -89,6 +89,8 @@ struct State {
     std::vector<Rigidbody2D*> bodies;  // in enable order
     std::vector<Collider*> colliders;  // in enable order
     bool reattach = false;
+    int queryBatches = 0;      // open QueryBatch scopes
+    bool batchSynced = false;  // the open batch's one sync is done
     uint64_t nextOrder = 1;
     std::vector<TriggerPair> pairs;  // overlapping now, sorted
     std::vector<TriggerPair> found;  // this step's, sorted
@@ -533,6 +535,13 @@ void Simulation::SyncAll(bool step) {
     for (Collider* c : s.colliders) c->Sync(reattach, step);
 }
 
+void Simulation::SyncForQuery() {
+    State& s = S();
+    if (s.queryBatches > 0 && s.batchSynced) return;
+    SyncAll();
+    s.batchSynced = s.queryBatches > 0;
+}
+
 void Simulation::Step(float seconds) {
     State& s = S();
     SyncAll(true);
@@ -644,7 +653,7 @@ std::vector<Collider*> Physics2D::OverlapPointAll(Vec2 point, uint32_t layerMask
 int Physics2D::OverlapPointAll(Vec2 point, uint32_t layerMask, std::vector<Collider*>& out) {
     out.clear();
     if (!physics_detail::Usable(point)) return 0;
-    Simulation::SyncAll();
+    Simulation::SyncForQuery();
     b2Vec2 p = ToB2(point);
     b2AABB box;
     box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
@@ -666,7 +675,7 @@ int Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float angle, uint32_t layer
     out.clear();
     if (!physics_detail::Usable(center) || !physics_detail::Usable(size) || !physics_detail::Usable(angle))
         return 0;
-    Simulation::SyncAll();
+    Simulation::SyncForQuery();
     physics_detail::BoxProbe probe(center, size, angle * kDeg2Rad);
     b2Transform identity;
     identity.SetIdentity();
@@ -698,7 +707,7 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uin
         hit.point = origin;
         return hit;
     }
-    Simulation::SyncAll();
+    Simulation::SyncForQuery();
     physics_detail::ClosestRay q(layerMask);
     b2RayCastInput input;
     input.p1 = ToB2(origin);
@@ -712,6 +721,14 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uin
 
 void Physics2D::SyncTransforms() {
     Simulation::SyncAll();
+}
+
+Physics2D::QueryBatch::QueryBatch() {
+    if (S().queryBatches++ == 0) S().batchSynced = false;
+}
+
+Physics2D::QueryBatch::~QueryBatch() {
+    if (S().queryBatches > 0) S().queryBatches--;
 }
 
 void Physics2D::Simulate(float seconds) {

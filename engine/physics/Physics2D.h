@@ -73,6 +73,20 @@ public:
 
     // Pushes every node's transform to its body and colliders (done before each step and each query).
     static void SyncTransforms();
+
+    // While one lives, queries see the room as it stood at the first of them: the bodies and
+    // colliders are synced once, not before every query. For a pass that asks many questions of a
+    // room and does not reshape it on the way (the touch pass: a question a finger), so every answer
+    // comes from the same picture. A collider or body removed meanwhile is gone from the answers at
+    // once; one that moved, changed or came meanwhile is seen by the first query or step after the
+    // last batch ends.
+    class QueryBatch {
+    public:
+        QueryBatch();
+        ~QueryBatch();
+        QueryBatch(const QueryBatch&) = delete;
+        QueryBatch& operator=(const QueryBatch&) = delete;
+    };
     // One step of `seconds`: sync, simulate, write dynamic bodies back to their nodes, then deliver
     // trigger contacts. The Physics frame phase calls it with Time::fixedDeltaTime.
     static void Simulate(float seconds);

@@ -121,6 +121,8 @@ public:
     }
     // `step`: also layers and the collision matrix, which only the step's contacts need.
     static void SyncAll(bool step = false);
+    // SyncAll, unless the open QueryBatch has synced already.
+    static void SyncForQuery();
     static void Step(float seconds);
     // A collider's parts (its shapes on its body) in the query tree and the pair phase: added when
     // built, moved when their body or node moved, removed with them.

@@ -98,6 +98,9 @@ bool TouchControl::ClampCamera(Vec3& cam) const {
 void TouchControl::Update() {
     const auto& frame = Input::Touches();
     Camera* cam = GameCamera();
+    // The fingers of a frame ask about the room as it stood at the first finger's question (less
+    // what a finger picked up meanwhile): one sync of the physics for all of them, not one a finger.
+    Physics2D::QueryBatch oneSync;
     for (const Touch& touch : frame) {
         switch (touch.phase) {
             case TouchPhase::Began: {

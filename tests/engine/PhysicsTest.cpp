@@ -166,6 +166,45 @@ TEST_F(PhysicsTest, QueriesSeeNodesWhereTheyAreNowAndHitsBelongToTheBodyNode) {
     EXPECT_EQ(Physics2D::OverlapPoint({4, 2.3f}), hit);
 }
 
+// Inside a batch the queries share the picture of the first one; what is removed leaves it at once.
+TEST_F(PhysicsTest, QueriesInABatchSeeTheRoomOfItsFirstQueryLessWhatWasRemoved) {
+    Node* pet = Make("pet", {0, 0, 0});
+    Body(pet, RigidbodyType2D::Kinematic);
+    auto* petShape = pet->AddComponent<CircleCollider2D>();
+    petShape->radius = 0.5f;
+    Node* item = Make("item", {2, 0, 0});
+    item->AddComponent<CircleCollider2D>()->radius = 0.5f;
+    Node* toy = Make("toy", {-2, 0, 0});
+    toy->AddComponent<CircleCollider2D>()->radius = 0.5f;
+    Steps(1);
+    // Moved before the batch's first query: that query sees it moved.
+    pet->SetLocalPosition({0, 3, 0});
+    {
+        Physics2D::QueryBatch batch;
+        EXPECT_EQ(Physics2D::OverlapPoint({0, 3}), petShape);
+        // Moved, grown or made after the first query: the batch keeps the picture it has.
+        pet->SetLocalPosition({6, 3, 0});
+        petShape->radius = 2;
+        Node* late = Make("late", {0, -3, 0});
+        late->AddComponent<CircleCollider2D>()->radius = 0.5f;
+        EXPECT_EQ(Physics2D::OverlapPoint({0, 3}), petShape);
+        EXPECT_EQ(Physics2D::OverlapPoint({7.5f, 3}), nullptr);
+        EXPECT_EQ(Physics2D::OverlapPoint({0, -3}), nullptr);
+        EXPECT_EQ(Physics2D::Raycast({-3, 3}, {1, 0}, 20).collider, petShape);
+        // Removed: gone from the next answer, so no answer names a collider that is no more.
+        item->GetComponent<CircleCollider2D>()->SetEnabled(false);
+        toy->SetActive(false);
+        EXPECT_EQ(Physics2D::OverlapPoint({2, 0}), nullptr);
+        EXPECT_EQ(Physics2D::OverlapPoint({-2, 0}), nullptr);
+        std::vector<Collider*> hits;
+        EXPECT_EQ(Physics2D::OverlapBoxAll({0, 0}, {6, 1}, 0, kAllLayers, hits), 0);
+    }
+    // After the batch every query syncs again.
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 3}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({7.5f, 3}), petShape);
+    EXPECT_NE(Physics2D::OverlapPoint({0, -3}), nullptr);
+}
+
 // Triggers are found where the step left their bodies, by points, boxes and rays alike.
 TEST_F(PhysicsTest, QueriesFindTriggersWhereTheStepMovedTheirBodies) {
     Node* ball = Make("ball", {0, 0, 0});
