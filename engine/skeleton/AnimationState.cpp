@@ -241,6 +241,7 @@ void AnimationState::Update(float delta) {
 
 void AnimationState::Apply(Skeleton& skeleton) const {
     skeleton.SetBonesToSetupPose();
+    skeleton.DeferAttachmentLookups();
     auto& slots = skeleton.Slots();
     for (size_t i = 0; i < slots.size(); ++i) {
         slots[i].color = slots[i].data->color;
@@ -257,6 +258,7 @@ void AnimationState::Apply(Skeleton& skeleton) const {
             anim->Apply(skeleton, cur->AnimationTime(), 1, true);
         }
     }
+    skeleton.ResolveDeferredAttachments();
 }
 
 void AnimationState::Drain() {

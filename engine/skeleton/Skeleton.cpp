@@ -78,7 +78,22 @@ void Skeleton::SetAttachment(int slot, int nameId) {
     Slot& s = slots_[static_cast<size_t>(slot)];
     if (s.attachmentName == nameId) return;
     s.attachmentName = nameId;
-    s.attachment = ResolveAttachment(slot, nameId);
+    if (!deferLookups_) s.attachment = ResolveAttachment(slot, nameId);
+}
+
+void Skeleton::DeferAttachmentLookups() {
+    if (deferLookups_) return;
+    namesBefore_.resize(slots_.size());
+    for (size_t i = 0; i < slots_.size(); ++i) namesBefore_[i] = slots_[i].attachmentName;
+    deferLookups_ = true;
+}
+
+void Skeleton::ResolveDeferredAttachments() {
+    if (!deferLookups_) return;
+    deferLookups_ = false;
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].attachmentName != namesBefore_[i])
+            slots_[i].attachment = ResolveAttachment(static_cast<int>(i), slots_[i].attachmentName);
 }
 
 void Skeleton::UpdateWorldTransform() {

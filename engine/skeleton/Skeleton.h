@@ -56,6 +56,12 @@ public:
     // Shows attachment `nameId` (-1: nothing) on a slot, looked up in the skin, then the default skin.
     void SetAttachment(int slot, int nameId);
     const RegionAttachment* ResolveAttachment(int slot, int nameId) const;
+    // Between these two, SetAttachment only names the pictures, and the second looks up those of the
+    // slots whose name ended up changed. Posing sets every slot back to its setup picture and then
+    // to what the animations show: a slot showing another picture than its setup one would be
+    // looked up twice a frame for nothing.
+    void DeferAttachmentLookups();
+    void ResolveDeferredAttachments();
 
     // Recomputes every bone's world matrix from the current pose. Bones are listed parents first.
     void UpdateWorldTransform();
@@ -69,6 +75,8 @@ private:
     std::shared_ptr<const Skin> skin_;
     std::vector<Bone> bones_;
     std::vector<Slot> slots_;
+    bool deferLookups_ = false;
+    std::vector<int> namesBefore_;  // each slot's attachment name when the lookups were deferred
 };
 
 }  // namespace engine

@@ -338,6 +338,38 @@ TEST_F(SkeletonTest, QueuedAnimationsStartWhenThePreviousEndsOrAfterTheirDelay) 
     EXPECT_NEAR(sk.FindBone("hip")->rotation, 30, 1e-4) << "the higher track wins once it starts";
 }
 
+// Posing puts every slot back to its setup picture and then to the animation's: each slot must end
+// up wearing the picture of the name it ends with, however often that changes from frame to frame.
+TEST_F(SkeletonTest, PosingShowsThePictureOfTheNameEachSlotEndsWith) {
+    AnimationState state(Figure());
+    Skeleton sk(Figure());
+    // The lid closed until 1.5 s (its first key's name before that key), bare after; bare in its setup.
+    state.SetAnimation(0, "swing", false);
+    const Slot* lid = sk.FindSlot("lid");
+    const Slot* body = sk.FindSlot("body");
+    struct Step {
+        float advance;
+        bool closed;
+        bool again = false;  // the animation started over first
+    } steps[] = {{0.2f, true}, {0, true},       {0.5f, true}, {1.0f, false},
+                 {0, false},   {0, true, true}, {0.1f, true}};
+    for (const Step& s : steps) {
+        if (s.again) state.SetAnimation(0, "swing", false);
+        state.Update(s.advance);
+        state.Apply(sk);
+        float at = state.GetCurrent(0)->TrackTime();
+        ASSERT_EQ(lid->attachment != nullptr, s.closed) << "t=" << at;
+        if (s.closed) {
+            EXPECT_EQ(lid->attachment->path, "Parts/box") << "t=" << at;
+        }
+        ASSERT_NE(body->attachment, nullptr) << "t=" << at;
+        EXPECT_EQ(body->attachment->path, "Parts/box") << "t=" << at;
+    }
+    // Outside posing a slot takes its picture at once.
+    sk.SetAttachment(2, sk.Data().NameId("closed"));
+    EXPECT_NE(lid->attachment, nullptr);
+}
+
 TEST_F(SkeletonTest, CrossfadeBlendsOverTheMixDuration) {
     AnimationState state(Figure());
     Skeleton sk(Figure());
