@@ -1,5 +1,7 @@
 #include "engine/skeleton/Skeleton.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -99,7 +101,19 @@ void Skeleton::ResolveDeferredAttachments() {
 void Skeleton::UpdateWorldTransform() {
     const Affine root{scaleX, 0, 0, scaleY, 0, 0};
     for (Bone& b : bones_) {
-        Affine local = Affine::TRS({b.x, b.y}, b.rotation, {b.scaleX, b.scaleY});
+        if (b.rotation != b.turnedBy) {  // a NaN turn is never equal, so it is worked out each time
+            float r = b.rotation * kDeg2Rad;
+            b.cosTurn = std::cos(r);
+            b.sinTurn = std::sin(r);
+            b.turnedBy = b.rotation;
+        }
+        // As Affine::TRS, with the turn's cosine and sine kept.
+        Affine local{b.cosTurn * b.scaleX,
+                     b.sinTurn * b.scaleX,
+                     -b.sinTurn * b.scaleY,
+                     b.cosTurn * b.scaleY,
+                     b.x,
+                     b.y};
         int parent = b.data->parent;
         b.world = (parent < 0 ? root : bones_[static_cast<size_t>(parent)].world) * local;
     }

@@ -13,6 +13,8 @@ struct Bone {
     const BoneData* data = nullptr;
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
     Affine world{};
+    // The cosine and sine of `rotation` as last posed: most bones keep their turn from frame to frame.
+    float turnedBy = 0, cosTurn = 1, sinTurn = 0;
 
     void SetToSetupPose();
 };
