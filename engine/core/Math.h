@@ -84,7 +84,11 @@ struct Affine {
         return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
     }
     static Affine TRS(Vec2 t, float rotDeg, Vec2 s) {
-        float r = rotDeg * kDeg2Rad, cs = std::cos(r), sn = std::sin(r);
+        float r = rotDeg * kDeg2Rad;
+        return TRS(t, std::cos(r), std::sin(r), s);
+    }
+    // The same from the turn's cosine and sine, for callers that keep them.
+    static Affine TRS(Vec2 t, float cs, float sn, Vec2 s) {
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }
 };

@@ -107,13 +107,7 @@ void Skeleton::UpdateWorldTransform() {
             b.sinTurn = std::sin(r);
             b.turnedBy = b.rotation;
         }
-        // As Affine::TRS, with the turn's cosine and sine kept.
-        Affine local{b.cosTurn * b.scaleX,
-                     b.sinTurn * b.scaleX,
-                     -b.sinTurn * b.scaleY,
-                     b.cosTurn * b.scaleY,
-                     b.x,
-                     b.y};
+        Affine local = Affine::TRS({b.x, b.y}, b.cosTurn, b.sinTurn, {b.scaleX, b.scaleY});
         int parent = b.data->parent;
         b.world = (parent < 0 ? root : bones_[static_cast<size_t>(parent)].world) * local;
     }
