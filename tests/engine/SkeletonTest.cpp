@@ -366,6 +366,8 @@ TEST_F(SkeletonTest, PosingShowsThePictureOfTheNameEachSlotEndsWith) {
         EXPECT_EQ(body->attachment->path, "Parts/box") << "t=" << at;
     }
     // Outside posing a slot takes its picture at once.
+    sk.SetAttachment(2, -1);
+    ASSERT_EQ(lid->attachment, nullptr);
     sk.SetAttachment(2, sk.Data().NameId("closed"));
     EXPECT_NE(lid->attachment, nullptr);
 }
